@@ -1,0 +1,67 @@
+// Execute: runs a character vector or a one-element symbol as statements in
+// the context of the running line and yields the value of the last one.
+// Unlike the other primitives it returns the slot holding its result; its
+// error is in errchk.
+#include <cstdlib>
+#include <cstring>
+
+#include "eval/eval.h"
+#include "parser/parser.h"
+#include "primitives/primitives.h"
+
+// Marks res as holding no value: nothing is shown, and using it is a value
+// error.
+static i64 no_value(i64 res) {
+    vtable[res].rank = -1;
+    exeout = 0;
+    errchk = 0;
+    return res;
+}
+
+static bool blank(const char* s) {
+    for (; *s; s++)
+        if (*s != ' ' && *s != '\t') return false;
+    return true;
+}
+
+i64 PfExecu(i64 res, i64 rc, i64 rv, i64 temp, i64 row, i64 depth, i64* io) {
+    const val_item* R = opnd(rc, rv);
+    if (R->rank < 0) return errchk = 4;
+    SetNames(1, 5, res, -1, -1, rc, rv);
+    if ((R->type != TCHAR && R->type != TSYM) || R->rank > 1) return errchk = 1;
+    if (R->count == 0) return no_value(res);
+    if (R->type == TSYM && R->count != 1) return errchk = 2;
+    const char* text;
+    i64 len;
+    if (R->type == TSYM) {
+        if (R->dim0 < 0 || R->dim0 > sindex) return errchk = 1;
+        const sym_node* s = psym[R->dim0];
+        text = s->str.text;
+        len = s->str.len;
+    } else {
+        text = static_cast<const char*>(getptV(const_cast<val_item*>(R)));
+        len = R->count;
+    }
+    char* buf = static_cast<char*>(amalloc(len + 11));
+    std::memcpy(buf, text, (size_t)len);
+    buf[len] = 0;
+    preproc(buf);
+    // The text as cut at its comment: a comment's words never run.
+    if (blank(buf)) {
+        std::free(buf);
+        return no_value(res);
+    }
+    exelock = 1;
+    i64 r = ExecParse(buf, (i64)std::strlen(buf) + 1, temp, row, depth, io);
+    exelock = 0;
+    std::free(buf);
+    if (errchk) return errchk;
+    if (r == 0) return no_value(res);
+    if (r < 0) {
+        GenStore(res, -r, -1);
+        return errchk ? errchk : res;
+    }
+    if (isnamedslot(r) || r == res) return r;
+    GenStore(res, -1, r);
+    return errchk ? errchk : res;
+}
