@@ -105,30 +105,59 @@ bool has_value(const std::string& name) {
     return at[0] >= 0 && (at[1] || vtable[at[0]].rank >= 0);
 }
 
-bool name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// Where a token that names nothing to look up ends when one begins at p: a
+// quoted text, a number, or the symbols a backquote begins; p otherwise.
+i64 past_literal(char* s, i64 p) {
+    i64 n = static_cast<i64>(std::strlen(s));
+    if (s[p] == '\'') {
+        std::string copy(static_cast<size_t>(n - p), '\0');
+        i64 advance = 0;
+        return StringSub(s + p, copy.data(), &advance, true) < 0 ? n : p + advance;
+    }
+    if (std::isdigit(static_cast<unsigned char>(s[p])) ||
+        (s[p] == '_' && std::isdigit(static_cast<unsigned char>(s[p + 1])))) {
+        i64 kind = 0;
+        return std::max(NumberGet(s, p, &kind, nullptr, false, 0, 0), p + 1);
+    }
+    if (s[p] != '`') return p;
+    p = PastBlanks(s, p + 1);
+    if (IsLetter(s[p])) return p + NameLen(s + p);
+    if (s[p] != '\'') return p;
+    const char* close = std::strchr(s + p + 1, '\'');  // a quoted symbol has no doubled quote
+    return close ? close - s + 1 : n;
+}
+
+// A name at [p, end) that is not looked up: a key of dotted access (after a
+// dot), a system name (after "[]"), or a name assigned to ("a<-").
+bool passed_over(const std::string& s, i64 p, i64 end) {
+    bool key = p > 0 && s[p - 1] == '.';
+    bool system = p >= 2 && SystemNameAt(s.c_str(), p - 2);
+    size_t next = static_cast<size_t>(PastBlanks(s.c_str(), end));
+    return key || system || s.compare(next, 2, "<-") == 0;
+}
 
 // The first name of the Zem text that has no value, empty when there is
-// none: a run of letters, digits and _ that begins with a letter, outside
-// quotes, after no backquote, digit, dot or "[]" (a system name), and not
-// assigned to ("a<-").
+// none. The text is read with the parser's readers of a comment, a quoted
+// text, a number, a symbol and a name, but not parsed: parsing would make
+// parse records and enter what it meets into the name, constant and symbol
+// tables, for a statement that has failed already.
 std::string first_unset(const std::string& text) {
-    bool quoted = false;
-    for (size_t i = 0; i < text.size(); i++) {
-        char c = text[i];
-        if (c == '\'') quoted = !quoted;
-        if (quoted || !std::isalpha(static_cast<unsigned char>(c))) continue;
-        char before = i ? text[i - 1] : ' ';
-        size_t end = i;
-        while (end < text.size() && name_char(text[end])) end++;
-        std::string name = text.substr(i, end - i);
-        size_t next = text.find_first_not_of(' ', end);
-        bool assigned = next != std::string::npos && text.compare(next, 2, "<-") == 0;
-        if (before != '`' && before != '.' && before != ']' && !name_char(before) && !assigned &&
-            !has_value(name))
-            return name;
-        i = end - 1;
+    std::string s = text.substr(0, static_cast<size_t>(CleanX(text.c_str())));
+    i64 code = errchk;  // a reader leaves a code for a malformed token
+    std::string name;
+    for (i64 p = 0, n = static_cast<i64>(s.size()); p < n && name.empty();) {
+        i64 past = past_literal(s.data(), p);
+        if (past > p || !IsLetter(s[p])) {
+            p = std::max(past, p + 1);
+            continue;
+        }
+        i64 end = p + NameLen(&s[p]);
+        std::string found = s.substr(p, end - p);
+        if (!passed_over(s, p, end) && !has_value(found)) name = found;
+        p = end;
     }
-    return "";
+    errchk = code;
+    return name;
 }
 
 // A query that failed for want of a value says which: its table (the

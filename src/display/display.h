@@ -36,7 +36,7 @@ extern bool PRINT_OFF;
 extern i64 outdp;     // depth of the list item being printed, 0 at top
 extern bool fg1ls;    // the first item of a nested list is being printed
 extern i64 fgrtn;     // a line end is owed after slot 3 was printed
-extern char* genptr;  // output-text cursor of the nested-list picture
+extern char* genptr;  // output-text cursor of the picture's text area
 extern i64 chrnum;    // picture text drawn for the running line (reset by the line driver)
 
 // Prints one value. mode 1: ctable[index]; mode 0: vtable[index];
@@ -70,21 +70,16 @@ i64 LayoutCellWidth(i64 type, const i64* w, i64 j, bool tick);
 // on the "j", symbols and dates from the left. Returns the width.
 i64 LayoutCell(val_item* v, const char* data, i64 e, const i64* w, i64 j, bool tick, char* out);
 
-// ---- nested-list picture ------------------------------------------------------
+// ---- the picture's text area ---------------------------------------------------
 
 constexpr i64 MAXTXTOPT = 163790;  // capacity of the picture's text area
 extern char* tgenptr;              // start of the text area
-extern i64 listn;                  // lines of the picture
-extern i64 listm;                  // characters of a line, its "\n" included
 
 // Sets the text area (cap bytes; the default is the area's full capacity).
 void GenP(char* buffer, i64 cap = MAXTXTOPT);
-// Draws the list in slot into the text area: 0, or the error code.
-i64 GenType6(i64 slot);
-i64 GenCheck(i64 slot);
-i64 GenLsfmat(i64 slot, i64* positions);
-i64 GenList(i64 slot, i64* positions);
-i64 OutputLoopList(i64 slot, i64 column);
+// Draws the symbol matrix in slot at genptr, rows apart by line ends, and
+// moves genptr past it: 0, or the error code (E_DATETIME_VALUE when it does
+// not fit, genptr back at the area's start).
 i64 OutputLoopSym(i64 slot);
 
 // ---- dictionary and table display -------------------------------------------

@@ -12,8 +12,7 @@ char fullname[NAMESIZE];
 char afullname[NAMESIZE];
 char* namep = namez;
 
-// Length of the name at s (letters, digits, "_"; trailing "_" not taken).
-static i64 NameLen(const char* s) {
+i64 NameLen(const char* s) {
     i64 n = 0;
     while (isnamechar(s[n])) n++;
     while (n > 0 && s[n - 1] == '_') n--;

@@ -86,6 +86,8 @@ extern char fullname[NAMESIZE];
 extern char afullname[NAMESIZE];
 extern char* namep;
 
+// Length of the name at s: letters, digits and "_", a trailing "_" not taken.
+i64 NameLen(const char* s);
 i64 Name(char* text);  // 0, or 42 for a name beyond 127 characters
 i64 Name0(char* text);
 // Whether text at pos is "[]" directly followed by the name of a system

@@ -22,7 +22,6 @@ namespace {
 constexpr const char* CSV_EXT = "csv";
 constexpr const char* HEADER_ON = "true";
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
-constexpr const char* TYPE_LETTERS = "B I E C S L M D Z U V T";
 
 struct csv_request {
     std::string path, letters;
@@ -52,13 +51,22 @@ i64 read_request(const val_item* arg, csv_request* rq) {
     return 0;
 }
 
+// The letters that name a column type, blank between: those of the
+// descriptors' table that gettyp takes.
+std::string type_letters() {
+    std::string listed;
+    for (const char* c = TypeLetters(); *c; c++)
+        if (gettyp(*c) >= 0) listed.append(listed.empty() ? "" : " ").push_back(*c);
+    return listed;
+}
+
 // The column types of the letters; E_CSV_ARGUMENT for a letter that names
 // no column type, which is named.
 i64 column_types(const std::string& letters, std::vector<i64>* types) {
     for (char c : letters) {
         i64 t = gettyp(c);
         if (t < 0) {
-            std::printf("[]CSV type letters are %s, not %c\n", TYPE_LETTERS, c);
+            std::printf("[]CSV type letters are %s, not %c\n", type_letters().c_str(), c);
             return E_CSV_ARGUMENT;
         }
         types->push_back(t);
@@ -173,8 +181,9 @@ i64 find_records(const std::string& text, const csv_request& rq, std::vector<rec
 }
 
 // The number of cells every record should have: the type letters' count
-// when a record has that many, else the count most records have (the
-// earlier on a tie). *model is the first record that has it.
+// when a record has that many (or there is no record), else the count most
+// records have (the earlier on a tie). *model is the first record that has
+// it.
 i64 cells_wanted(const std::vector<record>& recs, i64 letters, size_t* model) {
     struct seen {
         i64 times;
@@ -189,13 +198,13 @@ i64 cells_wanted(const std::vector<record>& recs, i64 letters, size_t* model) {
         counts.try_emplace(recs[i].cells, seen{0, i}).first->second.times++;
     }
     const seen* best = nullptr;
-    i64 want = 0;
+    i64 want = letters;
     for (const auto& [cells, c] : counts)
         if (!best || c.times > best->times || (c.times == best->times && c.first < best->first)) {
             best = &c;
             want = cells;
         }
-    *model = best->first;
+    *model = best ? best->first : 0;
     return want;
 }
 

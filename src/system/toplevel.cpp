@@ -70,7 +70,10 @@ static bool starts_with(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
+// Every kind of line begins by forgetting the words an earlier failure left
+// and no message used, so that none of them is printed for a later error.
 void ProcessMainSub(char* line) {
+    ErrForget();
     line[CleanN(line)] = 0;
     char* text = line;
     CleanB(&text);

@@ -75,6 +75,8 @@ i64 gettyp(char letter) {
     return -1;
 }
 
+const char* TypeLetters() { return typeletters; }
+
 char gettyp0(i64 type) {
     if (type < 0 || type > TTIME) return 'Q';
     return typeletters[type];

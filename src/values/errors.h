@@ -89,7 +89,9 @@ enum errcode : int64_t {
 
 // A refusal that can say more than its code's message: ErrSay leaves the
 // words that the next errmsg of that code prints in place of the message,
-// and returns the code. A new line forgets words no message used (ErrForget).
+// and returns the code. Every line forgets, as it begins, the words no
+// message used (ErrForget): the top-level loop and the script reader call it
+// before a line of any kind runs.
 int64_t ErrSay(int64_t code, const char* words);
 void ErrForget();
 // Message text of an error code, or nullptr when the code has none.

@@ -162,6 +162,9 @@ int isbasic(i64 type);
 i64 islist0(val_item* v);
 i64 gettyp(char letter);
 char gettyp0(i64 type);
+// The type letters in code order, a NUL after the last; gettyp takes each
+// but Q (complex has no letter of its own).
+const char* TypeLetters();
 
 // ---- arena and result allocation -----------------------------------------
 
