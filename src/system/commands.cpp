@@ -85,10 +85,10 @@ namespace {
 
 // The refusal of a command names it: ")word" as typed, and what is wrong.
 void refuse(const char* text, const char* why) {
-    std::string words = "incorrect command: )";
+    std::string words = "incorrect command: ";
     size_t n = std::strcspn(text, " \t");
-    words.append(text, n);
-    words += n ? why : " alone names no command";
+    if (n == 0) words += "no command word right after )";
+    else words = words + ")" + std::string(text, n) + why;
     ErrSay(E_COMMAND, words.c_str());
     Output(E_COMMAND);
 }
