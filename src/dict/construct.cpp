@@ -1,5 +1,7 @@
 // The two constructors: keys:values (a dictionary, or a keyed table from two
 // tables) and the table literal ([keys] columns).
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "dict/dictparts.h"
@@ -67,6 +69,42 @@ i64 column_length(const val_item* x) {
     return x->count;
 }
 
+// What a value holds, in words, for a refusal: the kind of its items.
+const char* kind_words(const val_item* x) {
+    if (x->type == TLIST) return "lists";
+    if (x->type == TTABLE) return "tables";
+    if (x->type == TDICT) return "dictionaries";
+    if (x->type == TENUM) return "enumerations";
+    if (x->type == TCHAR) return x->rank > 1 ? "character matrices" : "texts";
+    if (x->type == TSYM) return "symbols";
+    if (isdate(x->type)) return "dates and times";
+    return "numbers";
+}
+
+// The refusal of a value that cannot be a column says what it holds.
+i64 not_a_column(const val_item* x, i64 name) {
+    std::string words = "column ";
+    words += SymbolName(name);
+    if (x->type == TLIST && x->count == 0) {
+        words += " holds an empty list";
+    } else if (x->type == TLIST) {
+        std::vector<std::string> kinds;
+        for (i64 k = 0; k < x->count; k++) {
+            std::string kind = kind_words(ItemOf(x, k));
+            if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+        }
+        words += " holds a list of ";
+        for (size_t k = 0; k < kinds.size(); k++)
+            words += (k == 0 ? "" : k + 1 == kinds.size() ? " and " : ", ") + kinds[k];
+    } else if (x->type > TTIME) {
+        words += x->type == TTABLE ? " holds a table" : " holds a dictionary";
+    } else {
+        words += " holds an array of rank " + std::to_string(x->rank);
+    }
+    words += ": a column is a vector, a character matrix or a list of texts";
+    return errchk = ErrSay(E_DOMAIN, words.c_str());
+}
+
 // A column's copy: a character matrix as a list of its rows, a single
 // element widened to the row count.
 i64 copy_column(val_item* t, const Column& col, i64 rows, bool named) {
@@ -115,7 +153,7 @@ i64 PfGenTab(i64 res, i64* cidx, i64* vidx, i64 n, i64* tags, i64 lasttag) {
         }
         const val_item* x = opnd(cidx[k], vidx[k]);
         if (x->rank < 0) return errchk = E_VALUE;
-        if (column_length(x) < 0) return errchk = E_DOMAIN;
+        if (column_length(x) < 0) return not_a_column(x, tags[k]);
         for (i64 j = 0; j < k; j++)
             if (tags[k] > 0 && tags[j] == tags[k]) return errchk = E_COLUMN_REPEATED;
         (inkeys ? keys : vals)

@@ -36,6 +36,10 @@ inline bool IsScalarItem(const val_item* v) {
     return single(v) && v->type <= TTIME && v->type != TLIST;
 }
 inline bool IsCharVector(const val_item* v) { return v->type == TCHAR && v->rank <= 1; }
+// The text of a symbol, for a message: "?" for an id that names none.
+inline const char* SymbolName(i64 id) {
+    return id > 0 && id <= sindex && psym[id] ? psym[id]->str.text : "?";
+}
 // A list of exactly one item stands for that item.
 inline const val_item* Unwrap(const val_item* v) {
     return v->type == TLIST && v->count == 1 ? ItemOf(v, 0) : v;

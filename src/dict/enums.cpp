@@ -3,6 +3,7 @@
 // once by name (enumdomain.cpp), and reads it again through DomainItems
 // after each allocation.
 #include <cstring>
+#include <string>
 
 #include "dict/dictparts.h"
 #include "parser/parser.h"
@@ -65,6 +66,15 @@ i64 EnumValues(val_item* t, const EnumDom& d, const i64* idx, i64 n, bool named)
 
 // ---- s:v ---------------------------------------------------------------------------
 
+// The refusal of a variable that cannot be a domain says which can.
+static i64 not_a_domain(i64 name) {
+    std::string words = "the domain of an enumeration is a vector of two or more symbols or a "
+                        "table keyed on one column: ";
+    words += SymbolName(name);
+    words += " is neither";
+    return ErrSay(E_TYPE, words.c_str());
+}
+
 i64 GenEnum(i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
     const val_item* r = opnd(rc, rv);
     if (r->rank > 1) return errchk = E_RANK;
@@ -72,7 +82,7 @@ i64 GenEnum(i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
     i64 slot = GetSymx(name);
     if (slot < 0 || vtable[slot].rank < 0) return errchk = E_DOMAIN;
     EnumDom d = EnumResolve(name);
-    if (d.slot < 0 || (!d.keyed && d.count < 2)) return errchk = E_TYPE;
+    if (d.slot < 0 || (!d.keyed && d.count < 2)) return errchk = not_a_domain(name);
     i64* pos = static_cast<i64*>(GM_new(TINT, r->count + 1));
     if (!pos) return errchk;
     if (i64 e = EnumPositions(d, r, pos)) return errchk = e;

@@ -1,6 +1,8 @@
 // Match: whether two values are identical in type, shape and every element,
 // through lists, dictionaries and tables. No tolerance: floats match when
-// equal as doubles, and a NaN matches nothing. An enumeration never matches.
+// equal as doubles, and a float NaN matches nothing; a datetime null matches
+// a datetime null, as the other temporal nulls match. An enumeration never
+// matches.
 #include <cmath>
 #include <cstring>
 
@@ -20,8 +22,14 @@ static bool same_elements(const val_item* a, const val_item* b) {
     const char* x = BytesOf(a);
     const char* y = BytesOf(b);
     switch (a->type) {
+    case TDATETIME: {
+        const double* p = reinterpret_cast<const double*>(x);
+        const double* q = reinterpret_cast<const double*>(y);
+        for (i64 k = 0; k < n; k++)
+            if (!(p[k] == q[k] || (std::isnan(p[k]) && std::isnan(q[k])))) return false;
+        return true;
+    }
     case TFLOAT:
-    case TDATETIME:
     case TCPLX: {
         i64 m = a->type == TCPLX ? 2 * n : n;
         const double* p = reinterpret_cast<const double*>(x);

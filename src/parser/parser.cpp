@@ -290,9 +290,20 @@ i64 Stmt::NumberToken() {
     return PushValue(Node('C', k));
 }
 
+constexpr const char* TEXT_AFTER_LITERAL =
+    "a text follows a literal: texts in a list are written ('Mon';'Tue')";
+
+// A literal stands just left of the scan position (a name there may be a
+// function not yet defined).
+static bool literal_before(const Stmt& s) {
+    return s.state && !s.ops.empty() && s.ops.back() >= 0 && parsetree[s.ops.back()].kind == 'C';
+}
+
 i64 Stmt::QuoteToken() {
     if (At(cursor) == '\'' && afterdot) return DotOperand();
-    if (state) return E_NAME_START;
+    if (state)
+        return At(cursor) == '\'' && literal_before(*this) ? ErrSay(E_NAME_START, TEXT_AFTER_LITERAL)
+                                                            : E_NAME_START;
     i64 k = At(cursor) == '\'' ? String(text) : Symbols(text);
     if (k < 0) return errchk ? errchk : E_PARSE;
     return PushValue(Node('C', k));

@@ -65,18 +65,35 @@ static i64 compare_elements(i64 code, i64 n, const sopnd* l, const sopnd* r, i64
     } else if (WordType(rt)) {
         cmp_run(code, n, (const double*)l->p, l->one, (const i64*)r->p, r->one, out, false);
     } else {
-        bool naneq = lt == TFLOAT && rt == TFLOAT;
+        // A float null equals a float null, a datetime null a datetime null.
+        bool naneq = lt == rt && (lt == TFLOAT || lt == TDATETIME);
         cmp_run(code, n, (const double*)l->p, l->one, (const double*)r->p, r->one, out, naneq);
     }
     return 0;
 }
 
+// An integer (0n typed) and a date or time are equal only where both are
+// nulls: so 0n=col finds the nulls of a temporal column.
+constexpr i64 NULLS_ONLY = -2;
+
+static bool null_at(const sopnd* o, i64 k) {
+    i64 i = o->one ? 0 : k;
+    if (o->d.type == TDATETIME) return std::isnan(((const double*)o->p)[i]);
+    return ((const i64*)o->p)[i] == INULL;
+}
+
+static void compare_nulls(i64 code, i64 n, const sopnd* l, const sopnd* r, i64* out) {
+    for (i64 k = 0; k < n; k++) out[k] = (null_at(l, k) && null_at(r, k)) != (code == FC_NE);
+}
+
 // 0 when the codes are allowed for the types, -1 when every element is 0
-// (different types under = and ~=), else the error code.
+// (different types under = and ~=), NULLS_ONLY for an integer and a date or
+// time under = and ~=, else the error code.
 static i64 compare_types(i64 code, i64 lt, i64 rt) {
     i64 T = std::max(lt, rt);
     bool eq = code == FC_NE || code == FC_EQ;
     if (T <= TFLOAT) return 0;
+    if (eq && isdate(T) && isinttype(std::min(lt, rt))) return NULLS_ONLY;
     if (T == TCPLX) return eq ? E_OK : E_DOMAIN;
     if (T == TLIST) return E_DOMAIN;
     if (lt == rt) return 0;
@@ -119,7 +136,8 @@ i64 PfCompb(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
     sopnd_refresh(&L);
     sopnd_refresh(&R);
     i64* out = (i64*)getptV(&vtable[res]);
-    if (kind < 0) memset(out, 0, n * sizeof(i64));
+    if (kind == NULLS_ONLY) compare_nulls(code, n, &L, &R, out);
+    else if (kind < 0) memset(out, 0, n * sizeof(i64));
     else if (compare_elements(code, n, &L, &R, out)) return errchk;
     return errchk = 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "parser/parser.h"
 #include "system/handlers.h"
@@ -80,12 +81,26 @@ i64 MakeUpper(char* text) {
 
 void Output(i64 code) { errmsg(code); }
 
+namespace {
+
+// The refusal of a command names it: ")word" as typed, and what is wrong.
+void refuse(const char* text, const char* why) {
+    std::string words = "incorrect command: ";
+    size_t n = std::strcspn(text, " \t");
+    if (n == 0) words += "no command word right after )";
+    else words = words + ")" + std::string(text, n) + why;
+    ErrSay(E_COMMAND, words.c_str());
+    Output(E_COMMAND);
+}
+
+}  // namespace
+
 // A command that fails leaves its code in errchk (each handler does the
 // same), so that a script stops there and a batch run counts the line.
 i64 Command(char* text) {
     i64 pos = 0;
     if (FGetName(text, &pos) == 0) {
-        Output(E_COMMAND);
+        refuse(text, ", no such command");
         return errchk = E_COMMAND;
     }
     char word[NAMESIZE];
@@ -95,11 +110,11 @@ i64 Command(char* text) {
         if (std::strcmp(word, c.word) != 0) continue;
         if (c.bare && !OnlyBlanks(text + pos)) {
             errchk = E_COMMAND;
-            Output(E_COMMAND);
+            refuse(text, " takes no argument");
             return 0;
         }
         return c.run(text + pos);
     }
-    Output(E_COMMAND);
+    refuse(text, ", no such command");
     return errchk = E_COMMAND;
 }

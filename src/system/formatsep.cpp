@@ -89,10 +89,29 @@ i64 separator(const val_item* left, char* sep) {
     return 0;
 }
 
+// A table's columns must be simple: one that is not (texts, an
+// enumeration) is named, and the refusal says that []write takes it.
+i64 table_check(val_item* table) {
+    val_item* names = &items_of(table)[0];
+    val_item* columns = &items_of(table)[1];
+    const val_item* col = items_of(columns);
+    for (i64 j = 0; j < columns->count; j++) {
+        const char* holds = col[j].type == TLIST   ? "holds texts"
+                            : col[j].type == TENUM ? "is an enumeration"
+                                                   : nullptr;
+        if (!holds) continue;
+        std::string words = "format with a separator cannot format column ";
+        element_text(names, j, words);
+        words = words + ": it " + holds + " ([]write writes such a table)";
+        return errchk = ErrSay(E_TYPE, words.c_str());
+    }
+    return islist0(columns);
+}
+
 // Whether format can take the value: a simple array, or a list or table
 // of simple items of rank 0 or 1 and one length.
 i64 format_check(val_item* v) {
-    if (v->type == TTABLE) return islist0(&items_of(v)[1]);
+    if (v->type == TTABLE) return table_check(v);
     if (v->type == TLIST) return islist0(v);
     return simple_type(v->type) ? 0 : errchk = E_TYPE;
 }

@@ -89,14 +89,14 @@ BATCH = [
 # its error, the line is reported as failed, the next line runs, and the run
 # exits 1.
 FAILED_COMMANDS = [
-    (b")SAVEE ws", rb"Error: incorrect command"),
-    (b")NOSUCH", rb"Error: incorrect command"),
+    (b")SAVEE ws", rb"Error: incorrect command: \)SAVEE, no such command"),
+    (b")NOSUCH", rb"Error: incorrect command: \)NOSUCH, no such command"),
     (b")DIR nosuchdir", rb"incorrect path.*"),
     (b")LOAD nosuch", rb"Error: the file does not exist"),
     (b")LOAD 'junk.zem'", rb"Error: .*"),
     (b")FLOAD 'nosuch.zsf'", rb"Error: wrong path or file name"),
     (b")FCOPY 'nosuch.zsf'", rb"Error: wrong path or file name"),
-    (b")OFF now", rb"Error: incorrect command"),
+    (b")OFF now", rb"Error: incorrect command: \)OFF takes no argument"),
 ]
 for command, message in FAILED_COMMANDS:
     BATCH.append((f"a failed system command fails the run: {command.decode()}",

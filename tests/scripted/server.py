@@ -237,12 +237,12 @@ def main():
     results, proc = session(zem, [(b"1+2", b"1+23\n      "),
                                   (b"x<-5", b"x<-5      "),
                                   (b"x*2", b"x*210\n      "),
-                                  (b")FOO", b")FOOError: incorrect command\n      "),
+                                  (b")FOO", b")FOOError: incorrect command: )FOO, no such command\n      "),
                                   (None, b"connection closed\n")])
     check("1+2 is echoed and answered", results[0] == b"1+23\n      ", results[0])
     check("assignment prints nothing", results[1] == b"x<-5      ", results[1])
     check("the workspace persists", results[2] == b"x*210\n      ", results[2])
-    check("commands run", results[3] == b")FOOError: incorrect command\n      ", results[3])
+    check("commands run", results[3] == b")FOOError: incorrect command: )FOO, no such command\n      ", results[3])
 
     # The lines of a function definition come from the client's next
     # messages, not from a terminal the server does not have.
