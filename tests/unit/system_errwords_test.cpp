@@ -94,7 +94,10 @@ TEST_F(ErrorWords, EveryKindOfLineForgetsThem) {
         std::string out = Line(c.line, c.input);
         EXPECT_FALSE(Has(out, STALE)) << c.kind << ": " << out;
         if (c.code != E_DOMAIN) {
-            EXPECT_TRUE(Has(out, Plain(c.code))) << c.kind << ": " << out;
+            // The line's own message: its code's text, or words of its own
+            // that begin with it (an unknown command names itself).
+            std::string own = Plain(c.code);
+            EXPECT_TRUE(Has(out, own.substr(0, own.size() - 1))) << c.kind << ": " << out;
         }
         EXPECT_EQ(Message(c.code), Plain(c.code)) << c.kind;
     }
