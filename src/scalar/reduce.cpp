@@ -57,7 +57,7 @@ static i64 operand_type_ok(i64 f, const val_item* v) {
     i64 t = v->type;
     if (f >= FC_OR && f <= FC_NAND) return t == TBOOL || (t == TINT && allbits(v));
     if (f == FC_BINOMIAL) return t <= TINT;
-    if ((f >= FC_LT && f <= FC_EQ) || f == FC_MAX || f == FC_MIN) return t <= TFLOAT;
+    if (CompareCode(f) || f == FC_MAX || f == FC_MIN) return t <= TFLOAT;
     return t <= TFLOAT || t == TCPLX;
 }
 
@@ -80,7 +80,7 @@ static void reduce_real(i64 f, const E* x, const axisplan& p, double* out) {
                 out[v] = (double)r;
                 continue;
             }
-            if constexpr (F >= FC_LT && F <= FC_EQ && std::is_same_v<E, i64>) {
+            if constexpr (CompareCode(F) && std::is_same_v<E, i64>) {
                 i64 r = e[(p.m - 1) * p.step];
                 for (i64 k = p.m - 2; k >= 0; k--) r = cmp_int<F>(e[k * p.step], r);
                 out[v] = (double)r;

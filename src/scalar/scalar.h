@@ -61,7 +61,7 @@ inline bool ArithSinglesCode(i64 code) {
     default: return false;
     }
 }
-inline bool CompareCode(i64 code) { return code >= FC_LT && code <= FC_EQ; }
+constexpr bool CompareCode(i64 code) { return code >= FC_LT && code <= FC_EQ; }
 inline bool SinglesCode(i64 code) { return ArithSinglesCode(code) || CompareCode(code); }
 // Two single integers or truth values under a sum, a difference or a
 // comparison, the most frequent case in loops, without the general
