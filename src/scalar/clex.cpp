@@ -217,6 +217,14 @@ i64 clex_dyadic_process(i64 code, complex2* out, complex2 x, complex2 y) {
     return 0;
 }
 
+i64 clex_dyadic_real(i64 code, complex2* out, complex2 x, complex2 y) {
+    if (code == FC_POWER && iszero(x) && y.imag == 0) {
+        *out = complex2(ari_f<FC_POWER>(x.real, y.real), 0.0);
+        return 0;
+    }
+    return clex_dyadic_process(code, out, x, y);
+}
+
 void clex_circle_dyc(complex2* out, i64 k, complex2 z) {
     cx c = tocx(z), w;
     double a = z.real, b = z.imag;
