@@ -34,7 +34,8 @@ i64 matrix_inv_square(i64 n, double* a, double* out) {
 // The refusals of the inverse's own rules, each with the rule it breaks.
 constexpr const char* INVERSE_ZERO =
     "#. of a scalar or vector needs every element nonzero: this one holds a 0";
-constexpr const char* INVERSE_NOT_SQUARE = "#. of a matrix needs a square one: as many rows as columns";
+constexpr const char* INVERSE_NOT_SQUARE =
+    "#. of a matrix needs a square one: as many rows as columns";
 constexpr const char* INVERSE_SINGULAR = "#. of a singular matrix: it has no inverse";
 
 i64 PfInvert(i64 res, i64 rc, i64 rv) {

@@ -75,7 +75,8 @@ void integral_fold(const plan& p, const i64* x, const i64* y, i64* out, G g) {
     for (i64 i = 0; i < p.rows; i++)
         for (i64 j = 0; j < p.cols; j++) {
             i64 acc = g(x[p.left(i, 0)], y[p.right(j, 0)]);
-            for (i64 k = 1; k < p.n; k++) acc = int_integral<F>(acc, g(x[p.left(i, k)], y[p.right(j, k)]));
+            for (i64 k = 1; k < p.n; k++)
+                acc = int_integral<F>(acc, g(x[p.left(i, k)], y[p.right(j, k)]));
             out[i * p.cols + j] = acc;
         }
 }
@@ -84,10 +85,8 @@ void integral_fold(const plan& p, const i64* x, const i64* y, i64* out, G g) {
 // integers when f is of IntegralCode (integral), else on doubles.
 template <class G>
 void int_fold(i64 f, bool integral, const plan& p, const i64* x, const i64* y, void* out, G g) {
-    if (integral)
-        with_integral(f, [&]<i64 F>() { integral_fold<F>(p, x, y, (i64*)out, g); });
-    else
-        with_kernel<false>(f, [&]<i64 F, bool T>() { fold_loop<F, T>(p, x, y, (double*)out, g); });
+    if (integral) with_integral(f, [&]<i64 F>() { integral_fold<F>(p, x, y, (i64*)out, g); });
+    else with_kernel<false>(f, [&]<i64 F, bool T>() { fold_loop<F, T>(p, x, y, (double*)out, g); });
 }
 
 void int_product(i64 f, i64 g, bool integral, const plan& p, const i64* x, const i64* y,
@@ -96,8 +95,7 @@ void int_product(i64 f, i64 g, bool integral, const plan& p, const i64* x, const
         with_compare(g, [&]<i64 G>() {
             int_fold(f, integral, p, x, y, out, [](i64 a, i64 b) { return (i64)cmp_int<G>(a, b); });
         });
-    else
-        with_integral(g, [&]<i64 G>() { int_fold(f, integral, p, x, y, out, int_integral<G>); });
+    else with_integral(g, [&]<i64 G>() { int_fold(f, integral, p, x, y, out, int_integral<G>); });
 }
 
 // Characters compared by g (20 differ, 21 equal), folded by f on doubles.
@@ -309,8 +307,7 @@ i64 PfInnerp(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv, i64 transposed) 
         int_product(f, g, integral, p, (const i64*)x, (const i64*)y, out);
     } else if (wt == TCPLX) {
         bool reals = L.d.type != TCPLX && R.d.type != TCPLX;
-        if (complex_product(f, g, reals, p, (const complex2*)x, (const complex2*)y,
-                            (complex2*)out))
+        if (complex_product(f, g, reals, p, (const complex2*)x, (const complex2*)y, (complex2*)out))
             return errchk = E_DOMAIN;
     } else {
         kernel_fault = false;

@@ -139,13 +139,17 @@ static void scan_int_compare(i64 f, const i64* x, const scanplan& p, double* out
 // Maximum and minimum run on (each prefix's fold is the last one's and its
 // new element); residue folds each prefix afresh.
 static void scan_int_integral(i64 f, const i64* x, const scanplan& p, i64* out) {
-    if (f == FC_RESIDUE) return scan_int_prefix(x, p, out, int_residue);
     with_integral(f, [&]<i64 F>() {
-        for (i64 v = 0; v < p.n; v++) {
-            const i64* e = x + v * p.vstride;
-            i64* o = out + v * p.vstride;
-            i64 run = e[0];
-            for (i64 k = 0; k < p.m; k++) o[k * p.step] = run = int_integral<F>(run, e[k * p.step]);
+        if constexpr (F == FC_RESIDUE) {
+            scan_int_prefix(x, p, out, int_residue);
+        } else {
+            for (i64 v = 0; v < p.n; v++) {
+                const i64* e = x + v * p.vstride;
+                i64* o = out + v * p.vstride;
+                i64 run = e[0];
+                for (i64 k = 0; k < p.m; k++)
+                    o[k * p.step] = run = int_extreme<F>(run, e[k * p.step]);
+            }
         }
     });
 }
