@@ -291,6 +291,7 @@ i64 PfInnerp(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv, i64 transposed) 
         transpose_into((const char*)y, t, rd.data(), rrank, w);
         y = t;
     }
+    kernel_fault = false;  // a binomial f beyond reach, on any real path
     if (g == FC_MEMBER) {
         if (scratch_flip) {
             sopnd T = R;
@@ -309,12 +310,12 @@ i64 PfInnerp(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv, i64 transposed) 
         bool reals = L.d.type != TCPLX && R.d.type != TCPLX;
         if (complex_product(f, g, reals, p, (const complex2*)x, (const complex2*)y, (complex2*)out))
             return errchk = E_DOMAIN;
+    } else if (tol) {
+        real_product<true>(f, g, p, (const double*)x, (const double*)y, (double*)out);
     } else {
-        kernel_fault = false;
-        if (tol) real_product<true>(f, g, p, (const double*)x, (const double*)y, (double*)out);
-        else real_product<false>(f, g, p, (const double*)x, (const double*)y, (double*)out);
-        if (kernel_fault) return errchk = E_DOMAIN;
+        real_product<false>(f, g, p, (const double*)x, (const double*)y, (double*)out);
     }
+    if (kernel_fault) return errchk = E_DOMAIN;
     IntV(-1, res);
     return errchk = 0;
 }

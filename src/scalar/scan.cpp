@@ -116,7 +116,7 @@ static void scan_int_sums(const i64* x, const scanplan& p, double* out) {
 }
 
 // Every prefix folded afresh, exactly in integers, by fold(left, right):
-// comparisons into doubles, maximum, minimum and residue into integers.
+// comparisons into doubles, residues into integers.
 template <class O, class K>
 static void scan_int_prefix(const i64* x, const scanplan& p, O* out, K fold) {
     for (i64 v = 0; v < p.n; v++) {
