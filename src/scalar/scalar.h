@@ -18,9 +18,10 @@ constexpr double ZPI = 3.141592653589793;
 void clex_mon0(i64 code, i64 n, complex2* out, const complex2* in);
 // Dyadic function code on x (left) and y (right); E_DOMAIN, out untouched.
 i64 clex_dyadic_process(i64 code, complex2* out, complex2 x, complex2 y);
-// The same inside the operators when the operands are real values: there
-// a real 0 to a real power is the real function's power (0*.0 is 1), as
-// the scalar function gives it; complex operands keep 0 to any power 0.
+// The same when the operands are real values that go through complex
+// arithmetic (the operators, a scalar function with a pair that needs it):
+// there a real 0 to a real power is the real function's power (0*.0 is 1);
+// complex operands keep 0 to any power 0.
 i64 clex_dyadic_real(i64 code, complex2* out, complex2 x, complex2 y);
 // The kernel for the operands' types: real values, or a complex one.
 inline auto ComplexKernel(bool reals) { return reals ? clex_dyadic_real : clex_dyadic_process; }

@@ -7,10 +7,10 @@ arithmetic: exact integers, exact rationals, the C library's pow.
 
 Kinds (each case is one of them, taken in turn):
 
-- power: a real base, 0 among them, to a real power, and complex bases
-  beside real ones. Of real operands every form gives the scalar
-  function's real power (0*.0 is 1); a complex operand keeps the complex
-  rule (0 to any power is 0).
+- power: a real base, 0 among them, to a real power, and negative or
+  complex bases beside them. Of real operands every form gives the real
+  power of a 0 base (0*.0 is 1), whatever the other pairs need; a complex
+  operand keeps the complex rule (0 to any power is 0).
 - quotient: complex quotients whose parts run from 1e-310 to 1.8e308, the
   divisor's second part often 0: each part the exact quotient rounded, an
   infinity where it is beyond the range, never a float null.
@@ -118,6 +118,12 @@ def clean(z):
     return complex(re, im)
 
 
+def real_operand_pow(x, y):
+    """Power on real operands in any form: a base 0 takes the real power,
+    any other base as complex_pow (real where the result is real)."""
+    return real_pow(x, y) if x == 0 else complex_pow(x, y)
+
+
 def complex_pow(x, y):
     """Power on complex operands: 0 to any power is 0; a real power of a
     positive base, or a whole or infinite one of a real base, is real."""
@@ -188,6 +194,12 @@ FUNCTIONS = [
 
 BASES = [0, 0, 0.0, 1, 2, 0.5, 3, 10, 1e-3, 7.5, 1e5]
 POWERS = [0, 0, 0.0, 1, 2, -1, 0.5, -0.5, 3, -2, 1.5, 30, INF, -INF]
+# A negative base beside them sends the operand's pairs through complex
+# arithmetic; its powers are below 1 or whole (the scalar function gives a
+# float null for a negative base to a fractional power above 1, the
+# operators a complex number).
+NEGATIVE_BASES = [-8, -0.5, -2]
+NEGATIVE_POWERS = [0, 0, 1, 2, -1, 0.5, -0.5, 3, -2, 30]
 COMPLEX_BASES = [0j + 0, 1j, complex(1, 1), complex(0.5, -2), complex(-2, 0.25)]
 COMPLEX_POWERS = [0, 0, 1, 2, -1, 0.5, 3, -2]  # finite: exp(y log x) stays a number
 
@@ -198,13 +210,16 @@ def power_case(r):
     x = [r.choice(BASES) for _ in range(n)]
     y = [r.choice(POWERS) for _ in range(n)]
     cplx = form in ("top", "outer", "inner", "each") and r.random() < 0.25
+    pw = real_pow
     if cplx:  # one complex element makes the whole operand complex
         x[r.randrange(n)] = r.choice(COMPLEX_BASES)
         y = [r.choice(COMPLEX_POWERS) for _ in range(n)]
         x = [complex(e) for e in x]
         pw = complex_pow
-    else:
-        pw = real_pow
+    elif form in ("top", "outer", "inner", "each", "function") and r.random() < 0.25:
+        x[r.randrange(n)] = r.choice(NEGATIVE_BASES)
+        y = [r.choice(NEGATIVE_POWERS) for _ in range(n)]
+        pw = real_operand_pow
     X, Y = vec_text(x), vec_text(y)
     if form == "top":
         return Case("power", form, f"({X})*.{Y}", [pw(a, b) for a, b in zip(x, y)], "close")
@@ -217,10 +232,10 @@ def power_case(r):
         return Case("power", form, f"*.\\{vec_text(v)}", want, "close")
     if form == "outer":
         return Case("power", form, f"({X}).:*.{Y}", outer(pw, x, y), "close")
-    if form == "inner":
-        acc = 0
+    if form == "inner":  # complex arithmetic, each sum cleaned
+        acc = 0j
         for a, b in zip(x, y):
-            acc = acc + pw(a, b)
+            acc = clean(acc + pw(a, b))
         return Case("power", form, f"({X})+:*.{Y}", [acc], "close")
     if form == "each":
         return Case("power", form, f"({X})*.\"{Y}", [pw(a, b) for a, b in zip(x, y)], "close")
@@ -398,10 +413,11 @@ def matches(case, tokens):
         return False
     for tok, want in zip(tokens, case.expected):
         got = parse_value(tok)
-        if case.compare == "quotient" or isinstance(want, complex):
-            if not same_complex(got, complex(want)):
+        # A real value among complex ones prints as a complex number.
+        if case.compare == "quotient" or isinstance(want, complex) or isinstance(got, tuple):
+            if case.compare == "exact" or not same_complex(got, complex(want)):
                 return False
-        elif isinstance(got, tuple) or not same_real(got, want, case.compare == "close"):
+        elif not same_real(got, want, case.compare == "close"):
             return False
     return True
 

@@ -5,9 +5,9 @@ each rule, in the forms it applies to (top level, reduce, scan, outer and
 inner product, each, a defined function's body, a query), then a run of the
 random numeric differential with a fixed seed.
 
-- A real 0 to a real power is the scalar function's power inside the
-  operators too (0*.0 is 1, 0*._1 infinite); complex operands keep 0 to any
-  power 0.
+- A real 0 to a real power is the real power in every form (0*.0 is 1,
+  0*._1 infinite), also beside a pair that needs complex arithmetic;
+  complex operands keep 0 to any power 0.
 - A complex quotient beyond the range has an infinite part, and keeps its
   finite one; never a float null.
 - Maximum and minimum of integers are one of the integers, exactly.
@@ -30,6 +30,9 @@ def power_cases():
     rows = [
         ("top", "0*.0", [p(0, 0)]),
         ("top", "0 0 0*.0 2 _1", [p(0, 0), p(0, 2), p(0, -1)]),
+        # a pair that needs complex arithmetic leaves the others real
+        ("top", "0 _8*.0 0.5", [p(0, 0), complex_pow(-8, 0.5)]),
+        ("outer", "0 _8.:*.0 0.5", [p(0, 0), p(0, 0.5), complex_pow(-8, 0), complex_pow(-8, 0.5)]),
         ("outer", "0.:*.0", [p(0, 0)]),
         ("outer", "0 2.:*.0 1", outer(p, [0, 2], [0, 1])),
         ("outer", "0.:*._1 0.5 0", outer(p, [0], [-1, 0.5, 0])),
