@@ -16,15 +16,11 @@
 
 typedef uint64_t u64;
 
-constexpr i64 SUB_PLAIN = 1;  // dictionary sub-kinds, kept in dim0
-constexpr i64 SUB_KEYED = 2;
 constexpr i64 KEYPART = 0, VALPART = 1;  // the two tables of a keyed table
 
 // ---- parts ------------------------------------------------------------------
 
 inline val_item* ItemOf(const val_item* list, i64 k) { return &items_of(list)[k]; }
-inline bool IsPlainDict(const val_item* v) { return v->type == TDICT && v->dim0 == SUB_PLAIN; }
-inline bool IsKeyed(const val_item* v) { return v->type == TDICT && v->dim0 == SUB_KEYED; }
 inline val_item* TableNames(const val_item* t) { return &items_of(t)[0]; }
 inline val_item* TableCols(const val_item* t) { return &items_of(t)[1]; }
 inline i64 TableRows(const val_item* t) { return TableCols(t)->dim0; }

@@ -21,19 +21,40 @@ static i64 Valence(i64 s) {
     return Dyadic(s);
 }
 
-// Inner product "f:g"; cursor is just after f.
-bool Stmt::InnerCode(i64 f, i64* code) {
-    if (!(inSF0(f) || inSF2(f)) || At(cursor) != ':') return false;
+// A symbol of a primitive function: not assignment (0), branch (1), each
+// (65), the dictionary maker ":" (69) or dot (70).
+static bool function_symbol(i64 s) { return s > 1 && s != 65 && s != 69 && s != 70; }
+
+// Whether an inner product "f:g" is written at cursor, just after the
+// symbol f read with a value on its left: a ":" and at once a second
+// function symbol. Otherwise a ":" there is the monadic type of what
+// follows (1+:x, and with a blank, 1+: -x).
+bool Stmt::InnerProduct(i64 f) {
+    if (!function_symbol(f) || At(cursor) != ':') return false;
+    i64 p = cursor + 1;
+    char c = At(p);
+    if (!c || !(line[p] == 'P' || (c == '_' && At(p + 1) == '.'))) return false;
     i64 save = cursor;
+    cursor = p;
+    i64 g = GetAsymb(c, 1, text);
+    cursor = save;
+    return function_symbol(g);
+}
+
+constexpr const char* INNER_TAKES =
+    "the inner product f:g takes scalar functions and comparisons, such as +:* and ^:=; "
+    "a blank after the : makes it the type function";
+
+// The code of the inner product at cursor (InnerProduct), the cursor moved
+// past g; a function other than a scalar one or a comparison is refused.
+i64 Stmt::InnerCode(i64 f, i64* code) {
     cursor++;
     i64 g = GetAsymb(At(cursor), 1, text);
-    if (!(inSF0(g) || inSF2(g) || g == 10)) {
-        cursor = save;
-        return false;
-    }
+    if (!(inSF0(f) || inSF2(f)) || !(inSF0(g) || inSF2(g) || g == 10))
+        return ErrSay(E_INNER_NOT_SCALAR, INNER_TAKES);
     cursor++;
     *code = Dyadic(g) + 100 * Dyadic(f);
-    return true;
+    return 0;
 }
 
 // Reduce or scan "f/", "f\", "f/.", "f\."; cursor is on the operator.
@@ -141,7 +162,8 @@ i64 Stmt::ApplySymbol(i64 s) {
     if (state) {
         if (s == 65 || s == 70) {
             code = PfnList(s);
-        } else if (InnerCode(s, &code)) {
+        } else if (InnerProduct(s)) {
+            if ((rc = InnerCode(s, &code))) return rc;
         } else if (axis) {
             if ((rc = Axis(s, true, &code))) return rc;
         } else {

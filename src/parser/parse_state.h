@@ -71,7 +71,8 @@ struct Stmt {
     i64 ApplyCode(i64 code, bool quad);
     i64 Axis(i64 s, bool dyadic, i64* code);
     i64 ReduceCode(i64 s, i64* code);
-    bool InnerCode(i64 s, i64* code);
+    bool InnerProduct(i64 f);
+    i64 InnerCode(i64 f, i64* code);
 
     i64 Loop();
     i64 Finish(i64* root);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dict/dict.h"
 #include "primitives/primitives.h"
 
 // ---- element keys --------------------------------------------------------------
@@ -72,14 +73,15 @@ static i64 keytab_class(keytab* t, ekey k, i64 fresh) {
 
 // Class of every element (row-major) into cls; the first position of each
 // class into first. Returns the number of classes, or -1 (E_WS_FULL in
-// errchk) when scratch runs out. Lists compare items by deep equality.
+// errchk) when scratch runs out. Lists compare items as match does, so an
+// item holding a float null equals no other.
 static i64 classify(const val_item* v, i64* cls, i64* first) {
     i64 n = v->count, classes = 0;
     if (v->type == TLIST) {
         const val_item* items = items_of(v);
         for (i64 i = 0; i < n; i++) {
             i64 c = 0;
-            while (c < classes && !PfCheck1(&items[first[c]], &items[i])) c++;
+            while (c < classes && !PfMatchSub(&items[first[c]], &items[i])) c++;
             if (c == classes) first[classes++] = i;
             cls[i] = c;
         }

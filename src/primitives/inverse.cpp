@@ -31,6 +31,13 @@ i64 matrix_inv_square(i64 n, double* a, double* out) {
     return info;
 }
 
+// The refusals of the inverse's own rules, each with the rule it breaks.
+constexpr const char* INVERSE_ZERO =
+    "#. of a scalar or vector needs every element nonzero: this one holds a 0";
+constexpr const char* INVERSE_NOT_SQUARE =
+    "#. of a matrix needs a square one: as many rows as columns";
+constexpr const char* INVERSE_SINGULAR = "#. of a singular matrix: it has no inverse";
+
 i64 PfInvert(i64 res, i64 rc, i64 rv) {
     sopnd R;
     if (sopnd_load(&R, rc, rv, res)) return errchk;
@@ -38,7 +45,7 @@ i64 PfInvert(i64 res, i64 rc, i64 rv) {
     SetNames(1, 5, res, -1, -1, rc, rv);
     i64 rank = R.d.rank, n = R.d.count;
     if (!isnumtype(R.d.type) || rank > 2 || n == 0) return errchk = E_DOMAIN;
-    if (rank == 2 && R.d.dim0 != R.d.dim1) return errchk = E_DOMAIN;
+    if (rank == 2 && R.d.dim0 != R.d.dim1) return errchk = ErrSay(E_DOMAIN, INVERSE_NOT_SQUARE);
     // A working copy: the solver overwrites its matrix.
     double* a = static_cast<double*>(GM_new(TFLOAT, n));
     const double* x = sopnd_doubles(&R);
@@ -48,11 +55,12 @@ i64 PfInvert(i64 res, i64 rc, i64 rv) {
     if (rank == 2) {
         i64 info = matrix_inv_square(R.d.dim0, a, inv);
         if (info == NO_PIVOTS) return errchk = E_WS_FULL;
+        if (info > 0) return errchk = ErrSay(E_DOMAIN, INVERSE_SINGULAR);
         if (info != 0) return errchk = E_DOMAIN;
     } else {
         double s = 0;
         for (i64 j = 0; j < n; j++) {
-            if (a[j] == 0) return errchk = E_DOMAIN;
+            if (a[j] == 0) return errchk = ErrSay(E_DOMAIN, INVERSE_ZERO);
             s += a[j] * a[j];
         }
         for (i64 j = 0; j < n; j++) inv[j] = n == 1 ? 1 / a[j] : a[j] / s;

@@ -12,8 +12,7 @@ static inline i64 ari_i(i64 x, i64 y) {
     if constexpr (C == FC_ADD) return dbl2int((double)(i64)(a + b));
     else if constexpr (C == FC_SUBTRACT) return dbl2int((double)(i64)(a - b));
     else if constexpr (C == FC_MULTIPLY) return dbl2int((double)(i64)(a * b));
-    else if constexpr (C == FC_MAX) return y >= x ? y : x;
-    else if constexpr (C == FC_MIN) return x >= y ? y : x;
+    else if constexpr (C == FC_MAX || C == FC_MIN) return int_extreme<C>(x, y);
     else if constexpr (C == FC_RESIDUE) return int_residue(x, y);
     else if constexpr (C == FC_BINOMIAL) return dbl2int(binomial(x, y));
     else return 0;

@@ -39,8 +39,11 @@ static bool normal(double d) { return std::isfinite(d) && d >= DBL_MIN; }
 static bool sound(double u, double v) { return u == 0.0 || v == 0.0 || normal(std::fabs(u * v)); }
 
 // One part of Smith's quotient, (a + b r) t, the product b r kept from
-// vanishing below the range where it would decide the part.
+// vanishing below the range where it would decide the part. A divisor
+// with no second part (d = 0) adds nothing: b / c may overflow there, and
+// 0 times its infinity would make the part not a number.
 static double smith_part(double a, double b, double c, double d, double r, double t) {
+    if (d == 0) return a * t;
     if (r == 0) return (a + d * (b / c)) * t;
     double br = b * r;
     return br != 0 ? (a + br) * t : a * t + (b * t) * r;
@@ -51,7 +54,14 @@ static double smith_part(double a, double b, double c, double d, double r, doubl
 // (Baudin and Smith's robust division): every quotient within the range is
 // computed within it, and one beyond it comes out infinite.
 static complex2 scaled_div(complex2 x, complex2 y) {
-    constexpr double BIG = DBL_MAX / 2, SMALL = DBL_MIN * 2 / DBL_EPSILON;
+    // Parts at or above BIG are halved, so no sum or product of the method
+    // overflows on the way to a quotient within the range.
+    constexpr double BIG = DBL_MAX / 2;
+    // Parts at or below SMALL would lose bits below the normal range in the
+    // ratio and its products: such an operand is scaled up by BE.
+    constexpr double SMALL = DBL_MIN * 2 / DBL_EPSILON;
+    // The scale of a small operand: a power of two, so scaling is exact,
+    // that lifts a part at SMALL to about 1e-260, well inside the range.
     constexpr double BE = 2 / (DBL_EPSILON * DBL_EPSILON);
     double a = x.real, b = x.imag, c = y.real, d = y.imag, s = 1;
     double ab = std::fmax(std::fabs(a), std::fabs(b)), cd = std::fmax(std::fabs(c), std::fabs(d));
@@ -205,6 +215,14 @@ i64 clex_dyadic_process(i64 code, complex2* out, complex2 x, complex2 y) {
     clex_clean(&r);
     *out = r;
     return 0;
+}
+
+i64 clex_dyadic_real(i64 code, complex2* out, complex2 x, complex2 y) {
+    if (code == FC_POWER && iszero(x) && y.imag == 0) {
+        *out = complex2(ari_f<FC_POWER>(x.real, y.real), 0.0);
+        return 0;
+    }
+    return clex_dyadic_process(code, out, x, y);
 }
 
 void clex_circle_dyc(complex2* out, i64 k, complex2 z) {

@@ -114,12 +114,16 @@ static i64 date_loop(i64 code, i64 n, const sopnd* l, const sopnd* r, void* out)
     return bad ? E_DATETIME_VALUE : E_OK;
 }
 
+// Real operands come here when one pair needs a complex result; every
+// other pair keeps its real result (clex_dyadic_real): 0 _8*.0 0.5 is 1
+// and a complex number, as 0*.0 is 1.
 static i64 complex_loop(i64 code, i64 n, const sopnd* l, const sopnd* r, complex2* out) {
     const complex2* x = sopnd_complex(l);
     const complex2* y = sopnd_complex(r);
     if (!x || !y) return errchk;
+    auto kernel = ComplexKernel(l->d.type != TCPLX && r->d.type != TCPLX);
     for (i64 i = 0; i < n; i++)
-        if (clex_dyadic_process(code, &out[i], x[at(l, i)], y[at(r, i)])) return E_DOMAIN;
+        if (kernel(code, &out[i], x[at(l, i)], y[at(r, i)])) return E_DOMAIN;
     return 0;
 }
 

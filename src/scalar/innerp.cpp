@@ -64,13 +64,38 @@ void real_product(i64 f, i64 g, const plan& p, const double* x, const double* y,
     });
 }
 
-// A comparison g of two integer operands, exactly on the 64-bit values.
-void int_compare_product(i64 f, i64 g, const plan& p, const i64* x, const i64* y, double* out) {
-    with_compare(g, [&]<i64 G>() {
-        with_kernel<false>(f, [&]<i64 F, bool T>() {
-            fold_loop<F, T>(p, x, y, out, [](i64 a, i64 b) { return cmp_int<G>(a, b); });
+// Whether g of two integers is taken exactly on their 64-bit values: a
+// comparison, maximum, minimum or residue.
+bool exact_g(i64 g) { return CompareCode(g) || IntegralCode(g); }
+
+// Every row joined with every column by the exact g and folded, from the
+// first pair on, exactly by an f of IntegralCode (the result integers; n > 0).
+template <i64 F, class G>
+void integral_fold(const plan& p, const i64* x, const i64* y, i64* out, G g) {
+    for (i64 i = 0; i < p.rows; i++)
+        for (i64 j = 0; j < p.cols; j++) {
+            i64 acc = g(x[p.left(i, 0)], y[p.right(j, 0)]);
+            for (i64 k = 1; k < p.n; k++)
+                acc = int_integral<F>(acc, g(x[p.left(i, k)], y[p.right(j, k)]));
+            out[i * p.cols + j] = acc;
+        }
+}
+
+// g exact on two integer operands (exact_g), folded by f: exactly into
+// integers when f is of IntegralCode (integral), else on doubles.
+template <class G>
+void int_fold(i64 f, bool integral, const plan& p, const i64* x, const i64* y, void* out, G g) {
+    if (integral) with_integral(f, [&]<i64 F>() { integral_fold<F>(p, x, y, (i64*)out, g); });
+    else with_kernel<false>(f, [&]<i64 F, bool T>() { fold_loop<F, T>(p, x, y, (double*)out, g); });
+}
+
+void int_product(i64 f, i64 g, bool integral, const plan& p, const i64* x, const i64* y,
+                 void* out) {
+    if (CompareCode(g))
+        with_compare(g, [&]<i64 G>() {
+            int_fold(f, integral, p, x, y, out, [](i64 a, i64 b) { return (i64)cmp_int<G>(a, b); });
         });
-    });
+    else with_integral(g, [&]<i64 G>() { int_fold(f, integral, p, x, y, out, int_integral<G>); });
 }
 
 // Characters compared by g (20 differ, 21 equal), folded by f on doubles.
@@ -81,16 +106,17 @@ void char_product(i64 f, i64 g, const plan& p, const char* x, const char* y, dou
     });
 }
 
-// One complex function step; = and ~= compare exactly. E_DOMAIN for a domain result.
-i64 complex_step(i64 code, complex2* out, complex2 x, complex2 y) {
+// One complex function step; = and ~= compare exactly. E_DOMAIN for a domain
+// result. reals: the operands are real values (see clex_dyadic_real).
+i64 complex_step(i64 code, bool reals, complex2* out, complex2 x, complex2 y) {
     if (code == FC_NE || code == FC_EQ) {
         *out = complex2((double)((x == y) == (code == FC_EQ)), 0.0);
         return 0;
     }
-    return clex_dyadic_process(code, out, x, y);
+    return ComplexKernel(reals)(code, out, x, y);
 }
 
-i64 complex_product(i64 f, i64 g, const plan& p, const complex2* x, const complex2* y,
+i64 complex_product(i64 f, i64 g, bool reals, const plan& p, const complex2* x, const complex2* y,
                     complex2* out) {
     complex2 e(red_identity(f), 0.0);
     for (i64 i = 0; i < p.rows; i++)
@@ -98,17 +124,21 @@ i64 complex_product(i64 f, i64 g, const plan& p, const complex2* x, const comple
             complex2 acc = e;
             for (i64 k = 0; k < p.n; k++) {
                 complex2 t = I0;
-                if (complex_step(g, &t, x[p.left(i, k)], y[p.right(j, k)])) return E_DOMAIN;
-                if (complex_step(f, &acc, acc, t)) return E_DOMAIN;
+                if (complex_step(g, reals, &t, x[p.left(i, k)], y[p.right(j, k)])) return E_DOMAIN;
+                if (complex_step(f, reals, &acc, acc, t)) return E_DOMAIN;
             }
             out[i * p.cols + j] = acc;
         }
     return 0;
 }
 
+constexpr const char* MEMBER_TAKES =
+    "+:? counts matches: of characters on both sides, or of one value on the left";
+
 // Membership counts (+:?): how many elements of each left row occur in
 // each right column; a single left value gives 0 or 1 per column. Integers
 // are compared exactly, floats and complex numbers within the tolerance.
+// Rows of numbers are refused.
 i64 member_counts(const plan& p, i64 type, const sopnd* L, const sopnd* R, double* out) {
     if (p.ls) {
         // The operands widened once, not for every pair.
@@ -133,7 +163,7 @@ i64 member_counts(const plan& p, i64 type, const sopnd* L, const sopnd* R, doubl
         }
         return 0;
     }
-    if (type != TCHAR) return E_UNDER_CONSTRUCTION;
+    if (type != TCHAR) return ErrSay(E_DOMAIN, MEMBER_TAKES);
     const char* x = (const char*)L->p;
     const char* y = (const char*)R->p;
     for (i64 j = 0; j < p.cols; j++) {
@@ -214,7 +244,7 @@ i64 work_type(i64 f, i64 g, i64 lt, i64 rt) {
 i64 PfInnerp(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv, i64 transposed) {
     i64 f = code / 100, g = code % 100;
     if (!valid_fn(f) || !(valid_fn(g) || g == FC_MEMBER)) return errchk = E_DOMAIN;
-    if (g == FC_MEMBER && f != FC_ADD) return errchk = E_DOMAIN;
+    if (g == FC_MEMBER && f != FC_ADD) return errchk = ErrSay(E_DOMAIN, MEMBER_TAKES);
     sopnd L, R;
     if (sopnd_load(&L, lc, lv, res) || sopnd_load(&R, rc, rv, res)) return errchk;
     SetNames(1, 3, res, lc, lv, rc, rv);
@@ -233,7 +263,12 @@ i64 PfInnerp(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv, i64 transposed) 
     bool scratch_flip = flip && rrank > 2;  // read in place only for a matrix
     p.rt = flip && !scratch_flip;
 
-    i64 type = wt == TCPLX ? TCPLX : TFLOAT;
+    // Integer operands under an exact g: their words, not doubles; an f of
+    // IntegralCode then keeps the results integers (an empty fold is its
+    // identity, an infinity for maximum and minimum).
+    bool exact = wt == TFLOAT && exact_g(g) && isinttype(L.d.type) && isinttype(R.d.type);
+    bool integral = exact && IntegralCode(f) && p.n > 0;
+    i64 type = wt == TCPLX ? TCPLX : integral ? TINT : TFLOAT;
     i64 count;
     if (ShapeCount(dims.data(), (i64)dims.size(), type, &count)) return errchk;
     if (NewResult(res, type, (i64)dims.size(), dims.data(), count)) return errchk;
@@ -245,8 +280,6 @@ i64 PfInnerp(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv, i64 transposed) 
     const void* x;
     const void* y;
     i64 w = ElemWidth(wt);
-    // A comparison of two integer operands reads their words, not doubles.
-    bool exact = wt == TFLOAT && CompareCode(g) && isinttype(L.d.type) && isinttype(R.d.type);
     errchk = 0;
     if (wt == TCPLX) x = sopnd_complex(&L), y = sopnd_complex(&R);
     else if (wt == TCHAR || exact) x = L.p, y = R.p;
@@ -258,6 +291,7 @@ i64 PfInnerp(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv, i64 transposed) 
         transpose_into((const char*)y, t, rd.data(), rrank, w);
         y = t;
     }
+    kernel_fault = false;  // a binomial f beyond reach, on any real path
     if (g == FC_MEMBER) {
         if (scratch_flip) {
             sopnd T = R;
@@ -271,16 +305,17 @@ i64 PfInnerp(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv, i64 transposed) 
     } else if (wt == TCHAR) {
         char_product(f, g, p, (const char*)x, (const char*)y, (double*)out);
     } else if (exact) {
-        int_compare_product(f, g, p, (const i64*)x, (const i64*)y, (double*)out);
+        int_product(f, g, integral, p, (const i64*)x, (const i64*)y, out);
     } else if (wt == TCPLX) {
-        if (complex_product(f, g, p, (const complex2*)x, (const complex2*)y, (complex2*)out))
+        bool reals = L.d.type != TCPLX && R.d.type != TCPLX;
+        if (complex_product(f, g, reals, p, (const complex2*)x, (const complex2*)y, (complex2*)out))
             return errchk = E_DOMAIN;
+    } else if (tol) {
+        real_product<true>(f, g, p, (const double*)x, (const double*)y, (double*)out);
     } else {
-        kernel_fault = false;
-        if (tol) real_product<true>(f, g, p, (const double*)x, (const double*)y, (double*)out);
-        else real_product<false>(f, g, p, (const double*)x, (const double*)y, (double*)out);
-        if (kernel_fault) return errchk = E_DOMAIN;
+        real_product<false>(f, g, p, (const double*)x, (const double*)y, (double*)out);
     }
+    if (kernel_fault) return errchk = E_DOMAIN;
     IntV(-1, res);
     return errchk = 0;
 }

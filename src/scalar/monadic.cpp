@@ -68,6 +68,10 @@ i64 PfScalar0(i64 code, i64 res, i64 rc, i64 rv) {
     if (sopnd_load(&R, rc, rv, res)) return errchk;
     SetNames(1, 5, res, -1, -1, rc, rv);
     i64 type = R.d.type;
+    // A dictionary's values take the dyadic functions alone (DictScala).
+    if (IsPlainDict(&R.d))
+        return errchk = ErrSay(E_DOMAIN,
+                               "a dictionary takes dyadic scalar functions only: 0-d negates it");
     if (!isnumtype(type) && type != TCPLX) return errchk = E_DOMAIN;
     if (code == FC_FACTORIAL && type == TCPLX) return errchk = E_NOT_BUILT;
     i64 n = R.d.count;

@@ -41,16 +41,18 @@ static void outer_real(i64 f, i64 nl, const double* x, bool xs, i64 nr, const do
     with_kernel<TOL>(f, [&]<i64 F, bool T>() { table(nl, x, xs, nr, y, ys, out, outer_k<F, T>); });
 }
 
-// Comparisons and residue of two integer operands, exactly on the 64-bit values.
-template <class V>
-static void outer_exact(i64 f, i64 nl, const V* x, bool xs, i64 nr, const V* y, bool ys,
-                        double* out) {
-    if (f == FC_RESIDUE)
-        table(nl, x, xs, nr, y, ys, out, [](V a, V b) { return (double)int_residue(a, b); });
-    else
-        with_compare(f, [&]<i64 F>() {
-            table(nl, x, xs, nr, y, ys, out, [](V a, V b) { return (double)cmp_int<F>(a, b); });
-        });
+// Comparisons of two integer operands, exactly on the 64-bit values.
+static void outer_compare(i64 f, i64 nl, const i64* x, bool xs, i64 nr, const i64* y, bool ys,
+                          double* out) {
+    with_compare(f, [&]<i64 F>() {
+        table(nl, x, xs, nr, y, ys, out, [](i64 a, i64 b) { return (double)cmp_int<F>(a, b); });
+    });
+}
+
+// Maximum, minimum and residue of two integer operands, exactly into integers.
+static void outer_integral(i64 f, i64 nl, const i64* x, bool xs, i64 nr, const i64* y, bool ys,
+                           i64* out) {
+    with_integral(f, [&]<i64 F>() { table(nl, x, xs, nr, y, ys, out, int_integral<F>); });
 }
 
 // Functions with a complex form in the products: = and ~= compare exactly;
@@ -69,10 +71,10 @@ static i64 outer_complex(i64 f, i64 nl, const sopnd* l, i64 nr, const sopnd* r, 
         });
         return 0;
     }
+    auto kernel = ComplexKernel(l->d.type != TCPLX && r->d.type != TCPLX);
     for (i64 i = 0; i < nl; i++)
         for (i64 j = 0; j < nr; j++)
-            if (clex_dyadic_process(f, &out[i * nr + j], x[l->one ? 0 : i], y[r->one ? 0 : j]))
-                return E_DOMAIN;
+            if (kernel(f, &out[i * nr + j], x[l->one ? 0 : i], y[r->one ? 0 : j])) return E_DOMAIN;
     return 0;
 }
 
@@ -91,7 +93,8 @@ static i64 outer_type(i64 f, i64 lt, i64 rt) {
         if (lt == TCHAR || rt == TCHAR || complex_refused(f)) return -E_DOMAIN;
         return TCPLX;
     }
-    return (f == FC_POWER || f == FC_LOG || f == FC_CIRCLE) ? TCPLX : TFLOAT;
+    if (f == FC_POWER || f == FC_LOG || f == FC_CIRCLE) return TCPLX;
+    return IntegralCode(f) && isinttype(lt) && isinttype(rt) ? TINT : TFLOAT;
 }
 
 // Every binomial pair must be within the exact coefficient's reach.
@@ -137,8 +140,10 @@ i64 PfOuterp(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
         else outer_same(f, nl, (const i64*)L.p, L.one, nr, (const i64*)R.p, R.one, (i64*)out);
     } else if (type == TCPLX) {
         if (i64 e = outer_complex(f, nl, &L, nr, &R, (complex2*)out)) return errchk = e;
-    } else if ((CompareCode(f) || f == FC_RESIDUE) && isinttype(L.d.type) && isinttype(R.d.type)) {
-        outer_exact(f, nl, (const i64*)L.p, L.one, nr, (const i64*)R.p, R.one, (double*)out);
+    } else if (type == TINT) {
+        outer_integral(f, nl, (const i64*)L.p, L.one, nr, (const i64*)R.p, R.one, (i64*)out);
+    } else if (CompareCode(f) && isinttype(L.d.type) && isinttype(R.d.type)) {
+        outer_compare(f, nl, (const i64*)L.p, L.one, nr, (const i64*)R.p, R.one, (double*)out);
     } else {
         // a float takes part in an equality: tolerant
         bool tol = L.d.type == TFLOAT || R.d.type == TFLOAT;

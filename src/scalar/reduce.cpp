@@ -57,14 +57,14 @@ static i64 operand_type_ok(i64 f, const val_item* v) {
     i64 t = v->type;
     if (f >= FC_OR && f <= FC_NAND) return t == TBOOL || (t == TINT && allbits(v));
     if (f == FC_BINOMIAL) return t <= TINT;
-    if ((f >= FC_LT && f <= FC_EQ) || f == FC_MAX || f == FC_MIN) return t <= TFLOAT;
+    if (CompareCode(f) || f == FC_MAX || f == FC_MIN) return t <= TFLOAT;
     return t <= TFLOAT || t == TCPLX;
 }
 
 // Float path: every vector folded from its end, NaN elements skipped
 // (except the last, which starts the fold). Integer elements are read as
-// doubles one by one; their sums go through IntSumFromRight, their residues
-// and comparisons are folded exactly in integers.
+// doubles one by one; their sums go through IntSumFromRight, their
+// comparisons are folded exactly in integers.
 template <bool TOL, class E>
 static void reduce_real(i64 f, const E* x, const axisplan& p, double* out) {
     with_kernel<TOL>(f, [&]<i64 F, bool T>() {
@@ -74,13 +74,7 @@ static void reduce_real(i64 f, const E* x, const axisplan& p, double* out) {
                 out[v] = IntSumFromRight(e, p.m, p.step);
                 continue;
             }
-            if constexpr (F == FC_RESIDUE && std::is_same_v<E, i64>) {
-                i64 r = e[(p.m - 1) * p.step];
-                for (i64 k = p.m - 2; k >= 0; k--) r = int_residue(e[k * p.step], r);
-                out[v] = (double)r;
-                continue;
-            }
-            if constexpr (F >= FC_LT && F <= FC_EQ && std::is_same_v<E, i64>) {
+            if constexpr (CompareCode(F) && std::is_same_v<E, i64>) {
                 i64 r = e[(p.m - 1) * p.step];
                 for (i64 k = p.m - 2; k >= 0; k--) r = cmp_int<F>(e[k * p.step], r);
                 out[v] = (double)r;
@@ -96,12 +90,26 @@ static void reduce_real(i64 f, const E* x, const axisplan& p, double* out) {
     });
 }
 
-static i64 reduce_complex(i64 f, const complex2* z, const axisplan& p, complex2* out) {
+// Maximum, minimum or residue of integers, folded exactly into integers.
+static void reduce_int_integral(i64 f, const i64* x, const axisplan& p, i64* out) {
+    with_integral(f, [&]<i64 F>() {
+        for (i64 v = 0; v < p.n; v++) {
+            const i64* e = x + v * p.vstride;
+            i64 r = e[(p.m - 1) * p.step];
+            for (i64 k = p.m - 2; k >= 0; k--) r = int_integral<F>(e[k * p.step], r);
+            out[v] = r;
+        }
+    });
+}
+
+// reals: the operand is a real value (see clex_dyadic_real).
+static i64 reduce_complex(i64 f, const complex2* z, bool reals, const axisplan& p, complex2* out) {
+    auto kernel = ComplexKernel(reals);
     for (i64 v = 0; v < p.n; v++) {
         const complex2* e = z + v * p.vstride;
         complex2 acc = e[(p.m - 1) * p.step];
         for (i64 k = p.m - 2; k >= 0; k--)
-            if (clex_dyadic_process(f, &acc, e[k * p.step], acc)) return E_DOMAIN;
+            if (kernel(f, &acc, e[k * p.step], acc)) return E_DOMAIN;
         out[v] = acc;
     }
     return 0;
@@ -140,7 +148,8 @@ i64 PfReduct(i64 code, i64 res, i64 rc, i64 rv) {
     if (!operand_type_ok(f, &R.d)) return errchk = E_DOMAIN;
 
     bool cplx = R.d.type == TCPLX || f == FC_POWER || f == FC_LOG || f == FC_CIRCLE;
-    i64 type = cplx ? TCPLX : TFLOAT;
+    bool integral = IntegralCode(f) && isinttype(R.d.type);
+    i64 type = cplx ? TCPLX : integral ? TINT : TFLOAT;
     axisplan p = plan_axis(dims, rank, R.d.count, first);
     if (R.one) p = {1, 1, 1, 1}, rrank = 0;
     i64 run;
@@ -154,7 +163,9 @@ i64 PfReduct(i64 code, i64 res, i64 rc, i64 rv) {
     if (cplx) {
         const complex2* z = sopnd_complex(&R);
         if (!z) return errchk;
-        if (reduce_complex(f, z, p, (complex2*)out)) return errchk = E_DOMAIN;
+        if (reduce_complex(f, z, R.d.type != TCPLX, p, (complex2*)out)) return errchk = E_DOMAIN;
+    } else if (integral) {
+        reduce_int_integral(f, (const i64*)R.p, p, (i64*)out);
     } else {
         kernel_fault = false;
         if (R.d.type == TFLOAT) reduce_real<true>(f, (const double*)R.p, p, (double*)out);

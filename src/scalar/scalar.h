@@ -18,6 +18,13 @@ constexpr double ZPI = 3.141592653589793;
 void clex_mon0(i64 code, i64 n, complex2* out, const complex2* in);
 // Dyadic function code on x (left) and y (right); E_DOMAIN, out untouched.
 i64 clex_dyadic_process(i64 code, complex2* out, complex2 x, complex2 y);
+// The same when the operands are real values that go through complex
+// arithmetic (the operators, a scalar function with a pair that needs it):
+// there a real 0 to a real power is the real function's power (0*.0 is 1);
+// complex operands keep 0 to any power 0.
+i64 clex_dyadic_real(i64 code, complex2* out, complex2 x, complex2 y);
+// The kernel for the operands' types: real values, or a complex one.
+inline auto ComplexKernel(bool reals) { return reals ? clex_dyadic_real : clex_dyadic_process; }
 // k circle z, uncleaned.
 void clex_circle_dyc(complex2* out, i64 k, complex2 z);
 // Element i of a boolean, integer, float or complex value as a complex number.
@@ -61,7 +68,7 @@ inline bool ArithSinglesCode(i64 code) {
     default: return false;
     }
 }
-inline bool CompareCode(i64 code) { return code >= FC_LT && code <= FC_EQ; }
+constexpr bool CompareCode(i64 code) { return code >= FC_LT && code <= FC_EQ; }
 inline bool SinglesCode(i64 code) { return ArithSinglesCode(code) || CompareCode(code); }
 // Two single integers or truth values under a sum, a difference or a
 // comparison, the most frequent case in loops, without the general
@@ -206,6 +213,29 @@ inline i64 int_residue(i64 x, i64 y) {
     if (x == -1) return 0;
     i64 r = y % x;
     return r != 0 && (r < 0) != (x < 0) ? r + x : r;
+}
+
+// The larger (FC_MAX) or the smaller (FC_MIN) of two integers: one of them,
+// exactly, whatever their size.
+template <i64 F>
+inline i64 int_extreme(i64 x, i64 y) {
+    if constexpr (F == FC_MAX) return y >= x ? y : x;
+    else return x >= y ? y : x;
+}
+// Maximum, minimum and residue: of two integers an integer, which the
+// operators keep exact (int_integral) as the scalar functions do.
+constexpr bool IntegralCode(i64 f) { return f == FC_MAX || f == FC_MIN || f == FC_RESIDUE; }
+template <i64 F>
+inline i64 int_integral(i64 x, i64 y) {
+    if constexpr (F == FC_RESIDUE) return int_residue(x, y);
+    else return int_extreme<F>(x, y);
+}
+// Calls body.template operator()<F>() for f, one of the IntegralCode codes.
+template <class B>
+inline void with_integral(i64 f, B&& body) {
+    if (f == FC_MAX) body.template operator()<FC_MAX>();
+    else if (f == FC_MIN) body.template operator()<FC_MIN>();
+    else body.template operator()<FC_RESIDUE>();
 }
 
 // The residue of doubles read from integer operands: exact for two whole

@@ -116,16 +116,16 @@ static void scan_int_sums(const i64* x, const scanplan& p, double* out) {
 }
 
 // Every prefix folded afresh, exactly in integers, by fold(left, right):
-// residues and comparisons.
-template <class K>
-static void scan_int_prefix(const i64* x, const scanplan& p, double* out, K fold) {
+// comparisons into doubles, residues into integers.
+template <class O, class K>
+static void scan_int_prefix(const i64* x, const scanplan& p, O* out, K fold) {
     for (i64 v = 0; v < p.n; v++) {
         const i64* e = x + v * p.vstride;
-        double* o = out + v * p.vstride;
+        O* o = out + v * p.vstride;
         for (i64 k = 0; k < p.m; k++) {
             i64 g = e[k * p.step];
             for (i64 j = k - 1; j >= 0; j--) g = fold(e[j * p.step], g);
-            o[k * p.step] = (double)g;
+            o[k * p.step] = (O)g;
         }
     }
 }
@@ -133,6 +133,24 @@ static void scan_int_prefix(const i64* x, const scanplan& p, double* out, K fold
 static void scan_int_compare(i64 f, const i64* x, const scanplan& p, double* out) {
     with_compare(f, [&]<i64 F>() {
         scan_int_prefix(x, p, out, [](i64 a, i64 b) { return (i64)cmp_int<F>(a, b); });
+    });
+}
+
+// Maximum and minimum run on (each prefix's fold is the last one's and its
+// new element); residue folds each prefix afresh.
+static void scan_int_integral(i64 f, const i64* x, const scanplan& p, i64* out) {
+    with_integral(f, [&]<i64 F>() {
+        if constexpr (F == FC_RESIDUE) {
+            scan_int_prefix(x, p, out, int_residue);
+        } else {
+            for (i64 v = 0; v < p.n; v++) {
+                const i64* e = x + v * p.vstride;
+                i64* o = out + v * p.vstride;
+                i64 run = e[0];
+                for (i64 k = 0; k < p.m; k++)
+                    o[k * p.step] = run = int_extreme<F>(run, e[k * p.step]);
+            }
+        }
     });
 }
 
@@ -158,7 +176,8 @@ i64 GenScan(i64 code, i64 res, i64 rc, i64 rv) {
     if (sopnd_load(&R, rc, rv, res)) return errchk;
     if (!scan_type_ok(f, &R.d)) return errchk = E_DOMAIN;
     bool logic = f >= FC_OR && f <= FC_NAND;
-    i64 type = logic ? TINT : TFLOAT;
+    bool integral = IntegralCode(f) && isinttype(R.d.type);
+    i64 type = logic || integral ? TINT : TFLOAT;
     if (R.one) return errchk = GenStore(res, rc, rv);
     ttyp = type;
     vtable[res].type = type;
@@ -171,10 +190,9 @@ i64 GenScan(i64 code, i64 res, i64 rc, i64 rv) {
     if (R.d.count > 0) {
         kernel_fault = false;
         if (logic) scan_logic_run(f, (const i64*)R.p, p, (i64*)out);
+        else if (integral) scan_int_integral(f, (const i64*)R.p, p, (i64*)out);
         else if (f == FC_ADD && isinttype(R.d.type))
             scan_int_sums((const i64*)R.p, p, (double*)out);
-        else if (f == FC_RESIDUE && isinttype(R.d.type))
-            scan_int_prefix((const i64*)R.p, p, (double*)out, int_residue);
         else if (CompareCode(f) && isinttype(R.d.type))
             scan_int_compare(f, (const i64*)R.p, p, (double*)out);
         else if (const double* x = scan_doubles(&R))

@@ -104,6 +104,10 @@ inline bool undefined(i64 c, i64 v) { return c < 0 && v >= 0 && vtable[v].rank =
 inline bool elided(i64 c, i64 v) { return c < 0 && v == 0; }
 // One element by shape: rank 0, or rank 1 with one element (any type).
 inline bool single(const val_item* v) { return v->rank == 0 || (v->rank == 1 && v->count == 1); }
+// The two kinds of TDICT value, kept in dim0: a dictionary and a keyed table.
+constexpr i64 SUB_PLAIN = 1, SUB_KEYED = 2;
+inline bool IsPlainDict(const val_item* v) { return v->type == TDICT && v->dim0 == SUB_PLAIN; }
+inline bool IsKeyed(const val_item* v) { return v->type == TDICT && v->dim0 == SUB_KEYED; }
 // Types whose data are item descriptors: lists, dictionaries, tables.
 inline bool HoldsItems(i64 type) { return type == TLIST || type == TDICT || type == TTABLE; }
 // The item descriptors of a list, dictionary or table.

@@ -110,9 +110,18 @@ TEST_F(ParserTest, InnerAndOuterProductCodes) {
         {"a.:<b", 516, 0},
         {"a.:*.b", 557, 0},
         {"a.:=b", 521, 0},
-        // ":" not taken when g is not a scalar symbol: "+" stays plain
+        {"a+:_.b", 4555, 0},
+        // ":" between two function symbols is an inner product, refused when
+        // either is not a scalar function or a comparison
+        {"a+:,b", 0, 18},
+        {"a,:+b", 0, 18},
+        {"a=:!.b", 0, 18},
+        {"a+:~b", 0, 18},
+        // anywhere else, or after a blank, the ":" is the type: "+" stays plain
         {"a+:b", 45, 0},
-        {"a+:,b", 45, 0},
+        {"a+: ,b", 45, 0},
+        {"a+:\"b", 45, 0},
+        {"a<-:,b", 0, 0},
         {".:+b", 0, 99},
         {"a.:,b", 0, 20},
         {"a.:b", 0, 20},
