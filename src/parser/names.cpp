@@ -147,11 +147,31 @@ i64 FnAddName(const char* name, i64 index, char table) {
     return 0;
 }
 
+i64 TakeFreeGlobal() {
+    for (i64 g = SYMGN; g <= lstgx; g++) {
+        const name_entry& e = gnametable[g];
+        if (e.kind == 0 && e.index >= FIRSTVAR && e.index <= lstvx) return g;
+    }
+    return -1;
+}
+
 i64 Enter(const char* name, char kind) {
     i64 x;
     switch (kind) {
     case 'G':
     case 'F': {
+        // A new variable takes an entry given back, with its slot.
+        if (kind == 'G' && (x = TakeFreeGlobal()) >= 0) {
+            i64 slot = gnametable[x].index;
+            if (FnAddName(name, x, 'G')) {
+                memset(gnametable[x].name, 0, sizeof gnametable[x].name);
+                gnametable[x].tail = -1;
+                return -1;
+            }
+            gnametable[x].kind = 'V';
+            vtable[slot].rank = -1;
+            return x;
+        }
         if ((x = Incx('G')) < 0) return -1;
         if (FnAddName(name, x, 'G')) {
             lstgx--;

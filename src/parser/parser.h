@@ -51,15 +51,16 @@ parse_mark RestMark();
 // local name and constant made since the mark (constants' data blocks are
 // released). The long-name pool keeps what global names entered since hold.
 // Records a suspended function call still refers to must not be released.
-// Then the name entries no header uses go, when nothing runs (GiveBackNames).
 void ParseRelease(const parse_mark& m);
 
-// Gives back the local name entries no function header uses any more (a
-// header entered anew leaves the old one's), and the long-name bytes only
-// they held: the headers' entries move down in order and the rows follow
-// them. Does nothing unless nothing runs or is suspended (no parse record,
-// call or binding left that could refer to an entry).
+// Gives back the name entries nothing holds any more, and the long-name
+// bytes only they held (giveback.cpp says what holds an entry): local
+// entries no header and no call standing on the state indicator holds,
+// global entries of names that hold nothing. Does nothing while a line runs.
 void GiveBackNames();
+// A global entry given back, which a new variable takes with its slot; -1
+// when there is none.
+i64 TakeFreeGlobal();
 
 // Workspace clear of the parser's tables (the evaluator drops the functions'
 // statement indexes first, IbCleanAll), and their first set-up (the six

@@ -131,8 +131,10 @@ parse_mark RestMark() { return parse_mark{-1, -1, 0, 0, -1, NFIXCONST - 1, -1}; 
 // header names when the line's records are given back.
 static i64 NamesInUse(i64 floor) {
     i64 top = floor;
-    for (i64 r = FIRSTFN; r <= lstfx; r++)
-        if (functable[r].hdrlast > top) top = functable[r].hdrlast;
+    for (i64 r = FIRSTFN; r <= lstfx; r++) {
+        i64 last = HeaderOf(functable[r]).last;
+        if (last > top) top = last;
+    }
     return top;
 }
 
@@ -174,7 +176,6 @@ void ParseRelease(const parse_mark& m) {
     // parsed again at its next call.
     for (i64 r = FIRSTFN; r <= lstfx; r++)
         if (functable[r].nodelast > m.ndx) functable[r].parsed = 0;
-    GiveBackNames();
 }
 
 // ---- set-up and clearing ---------------------------------------------------

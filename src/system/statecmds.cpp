@@ -129,6 +129,7 @@ i64 SiOut(char*) {
 i64 SiClr(char*) {
     SiUnwind(0);
     ReleaseClearedLines();
+    GiveBackNames();
     return 0;
 }
 

@@ -232,27 +232,15 @@ bool GlobalNamesSound() {
 }
 
 // The names a row's header uses lie in the local name table, its arguments
-// and result among them. Its body's names and parse nodes are the parse's
-// at the function's last call; a line's end may have given them back, and
-// the function is parsed again before they are used, so only where their
-// ranges start matters (the ranges are read up to lstnx and lstndx).
+// and result among them (HeaderSound: only the words its valence uses are
+// read). Its body's names and parse nodes are the parse's at the function's
+// last call; a line's end may have given them back, and the function is
+// parsed again before they are used, so only where their ranges start
+// matters (the ranges are read up to lstnx and lstndx).
 // names and globals: the last local and global name entries of the file.
 bool RowSound(const func_entry& f, i64 names_last, i64 globals_last) {
-    auto header = [&](i64 e) { return Within(e, f.hdrmark + 1, f.hdrlast); };
-    bool names = f.hdrlast <= f.hdrmark || (f.hdrmark >= -1 && f.hdrlast <= names_last);
-    if (!names || !Within(f.hdrmark, -1, NTSIZE) || !Within(f.lblmark, -1, NTSIZE)) return false;
-    if (!Within(f.valence, 0, 2) || f.nright < 0) return false;
-    // A call reads the left, right and result words whatever the valence,
-    // whenever they are not negative: each is -1 or a local name entry, and
-    // a header name where the valence uses it.
-    auto entry = [&](i64 e) { return e == -1 || Within(e, 0, names_last); };
-    if (!entry(f.left) || !entry(f.right)) return false;
-    if (f.result != -1 && !header(f.result)) return false;
-    if (f.valence == 2 && f.left != -1 && !header(f.left)) return false;
-    if (f.valence == 0 && f.nright != 0) return false;
-    // The right arguments are the header names from right on; right lies
-    // in the header, so hdrlast - right cannot overflow.
-    if (f.nright > 0 && (!header(f.right) || f.nright - 1 > f.hdrlast - f.right)) return false;
+    if (!Within(f.hdrmark, -1, NTSIZE) || !Within(f.lblmark, -1, NTSIZE)) return false;
+    if (!HeaderSound(f, names_last)) return false;
     return f.nodefirst >= -1 && Within(f.gname, 0, globals_last);
 }
 
