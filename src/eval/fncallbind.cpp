@@ -126,7 +126,7 @@ i64 nonlocal_slot(i64 e) {
         return -1;
     }
     if (lstvx + 1 + SCRATCHGAP >= lstvxend) {
-        errchk = E_TABLE_FULL;
+        TableFull('V');
         return -1;
     }
     if ((g = Enter(name, 'G')) < 0) return -1;
@@ -170,7 +170,7 @@ void restore(i64 top, i64 vxend) {
 // Whether a call finds room for its frame; errchk when not.
 bool room_for(const bind_plan& p) {
     if (lststkx + p.entries >= DFXSIZE) return errchk = E_STACK_FULL, false;
-    if (lstvxend - p.nlocals <= lstvx + SCRATCHGAP) return errchk = E_TABLE_FULL, false;
+    if (lstvxend - p.nlocals <= lstvx + SCRATCHGAP) return TableFull('V'), false;
     return true;
 }
 
@@ -279,6 +279,7 @@ i64 SiMakeRoom(i64 n) {
         for (i64 i = 1; i < live; i++) {
             sitable[i - 1] = sitable[i];
             siframe[i - 1] = siframe[i];
+            SiMoveKept(i, i - 1);
         }
         sidx--;
     }

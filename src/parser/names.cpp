@@ -139,7 +139,7 @@ i64 FnAddName(const char* name, i64 index, char table) {
         return 0;
     }
     i64 rest = n - 8;
-    if (lsttnam + 1 + rest + 1 > TNSIZE) return errchk = E_TABLE_FULL;
+    if (lsttnam + 1 + rest + 1 > TNSIZE) return TableFull('T');
     memcpy(e->name, name, 8);
     e->tail = lsttnam + 1;
     memcpy(tnam + e->tail, name + 8, rest + 1);

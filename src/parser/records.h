@@ -189,3 +189,7 @@ void FunInit0();
 // Writes (0, or 300 when a write fails) or reads (0, or 301 for a short,
 // cut or inconsistent record) one function's part of the workspace file.
 i64 FunSerialize(zem_func* f, FILE* fp, bool write);
+// Whether the trimmed lines are those the source lines make: a call runs
+// the one and the listing shows the other, so a file where they differ is
+// damaged.
+bool FunTrimSound(zem_func* f);

@@ -192,7 +192,7 @@ SUSPENDED_OUT = (
     "      [ 0]  z<-f m;b;c\n"
     "[ 1]  [ 2]        40\n"
     "      4\n"
-    "      f[2] \n"
+    "      f[2] z<-alonglocalname+q\n"
     "*\n"
     "      8\n"
     "      40\n"

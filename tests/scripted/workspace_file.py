@@ -420,7 +420,7 @@ def damaged_rows(zem):
                 continue
             for part in output(proc).split("--file ")[1:]:
                 head = part.split("--after--")[0]
-                check("saved " in head or "Error: reading file error" in head,
+                check("saved " in head or "Error: the workspace file is damaged or cut short" in head,
                       "a damaged row: loaded or refused", head)
                 if "saved " not in head:
                     tail = part.split("--after--\n", 1)[-1]
