@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "eval/eval.h"
 #include "parser/parse_state.h"
 #include "parser/parser.h"
 
