@@ -116,8 +116,8 @@ bool slot_held(i64 slot) {
 }
 
 // Gives back the global entries of names that hold nothing (a name only
-// mentioned, a variable erased): the entry keeps its slot for the next new
-// name, and the last ones go with their slots. Whether any went.
+// mentioned): the entry keeps its slot for the next new name, and the last
+// ones go with their slots. Whether any went.
 bool give_back_globals() {
     bool any = false;
     for (i64 g = SYMGN; g <= lstgx; g++) {

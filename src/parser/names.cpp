@@ -6,6 +6,7 @@
 #include "eval/eval.h"
 #include "parser/parse_state.h"
 #include "parser/parser.h"
+#include "values/operand.h"
 
 char namez[NAMESIZE];
 char fullname[NAMESIZE];
@@ -169,7 +170,7 @@ i64 Enter(const char* name, char kind) {
                 return -1;
             }
             gnametable[x].kind = 'V';
-            vtable[slot].rank = -1;
+            EmptySlot(slot);
             return x;
         }
         if ((x = Incx('G')) < 0) return -1;

@@ -267,6 +267,14 @@ bool GlobalNamesSound() {
     for (i64 g = SYMGN; g <= lstgx; g++) {
         const name_entry& e = gnametable[g];
         if (!NameSound(e)) return false;
+        // An entry given back keeps its slot, which holds nothing, for the
+        // next new name.
+        if (e.kind == 0) {
+            if (e.name[0] != 0 || e.tail != -1) return false;
+            if (e.index != -1 && !(Within(e.index, FIRSTVAR, lstvx) && vtable[e.index].rank == -1))
+                return false;
+            continue;
+        }
         if (e.kind == 'V' ? !Within(e.index, FIRSTVAR, lstvx)
                           : e.kind != 'F' || !Within(e.index, FIRSTFN, lstfx))
             return false;
