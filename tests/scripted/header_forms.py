@@ -15,14 +15,12 @@ made again by
 with OLD the previous version.
 """
 import os
-import subprocess
 import sys
 import tempfile
 
 from tally import Tally
 
 tally = Tally()
-BANNER_END = "CLEAR WS\n\n"
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "header_forms")
 
@@ -55,14 +53,7 @@ def call(form, name):
 
 
 def run(zem, lines, cwd):
-    text = "".join(line + "\n" for line in lines)
-    proc = subprocess.run([zem], input=text.encode("latin-1"), cwd=cwd, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, timeout=600)
-    err = proc.stderr.decode("latin-1")
-    tally.check("exit status", proc.returncode == 0 and "Sanitizer" not in err
-                and "runtime error" not in err, f"{proc.returncode}\n{err}")
-    out = proc.stdout.decode("latin-1")
-    return out[out.find(BANNER_END) + len(BANNER_END):]
+    return tally.session(zem, lines, cwd)
 
 
 def results(out):

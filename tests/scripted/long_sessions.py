@@ -18,25 +18,16 @@ functions the README gives, with and without the query functions loaded.
 """
 import os
 import re
-import subprocess
 import sys
 import tempfile
 
 from tally import Tally
 
 tally = Tally()
-BANNER_END = "CLEAR WS\n\n"
 
 
 def run(zem, lines, cwd):
-    text = "".join(line + "\n" for line in lines)
-    proc = subprocess.run([zem], input=text.encode("latin-1"), cwd=cwd, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, timeout=600)
-    err = proc.stderr.decode("latin-1")
-    tally.check("exit status", proc.returncode == 0 and "Sanitizer" not in err
-                and "runtime error" not in err, f"{proc.returncode}\n{err}")
-    out = proc.stdout.decode("latin-1")
-    return out[out.find(BANNER_END) + len(BANNER_END):]
+    return tally.session(zem, lines, cwd)
 
 
 def check(cond, what, detail=""):
