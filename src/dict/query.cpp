@@ -4,6 +4,7 @@
 // the first do loads into the workspace.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -29,6 +30,49 @@ zem_line* push_lines(zem_line* at, const char* const* lines, i64* count, i64* lo
         *longest = std::max(*longest, static_cast<i64>(std::strlen(*lines)));
     }
     return at;
+}
+
+// The names of the functions the prelude defines (its "@." headers and its
+// one-line definitions), the standard functions' included.
+template <class F>
+void prelude_functions(F each) {
+    bool inside = false;
+    auto line = [&](const char* t) {
+        char name[NAMESIZE];
+        if (std::strncmp(t, "@.", 2) == 0) {
+            inside = !inside && t[2];
+            if (inside && FnGetName(t + 2, name) == 0) each(name);
+        } else if (!inside && t[0] == '{' && FnShotName(t, name) == 0) {
+            each(name);
+        }
+    };
+    for (const char* const* p = prelude_lines; *p; p++) {
+        if (std::strcmp(*p, FCOPY_STANDARD) != 0) line(*p);
+        else
+            for (const char* const* q = standard_lines; *q; q++) line(*q);
+    }
+}
+
+// Whether the function table has room for the prelude's functions not yet
+// defined; else the words that say how many the workspace holds and how
+// many do needs, with nothing loaded.
+bool prelude_room() {
+    i64 all = 0, needed = 0;
+    prelude_functions([&](const char* name) {
+        all++;
+        i64 g = FnFindName(name, 'G');
+        if (!(g >= 0 && gnametable[g].kind == 'F')) needed++;
+    });
+    i64 held = lstfx - FIRSTFN + 1, room = FTSIZE - 1 - lstfx;
+    if (needed <= room) return true;
+    char words[256];
+    std::snprintf(words, sizeof words,
+                  "do cannot load its %lld query functions: the workspace holds %lld "
+                  "functions, and %lld at most leave room for them",
+                  static_cast<long long>(all), static_cast<long long>(held),
+                  static_cast<long long>(FTSIZE - FIRSTFN - needed));
+    ErrSay(E_PRELUDE_LOAD, words);
+    return false;
 }
 
 i64 empty_result(i64 res) {
@@ -65,6 +109,10 @@ i64 run_query(i64* res, i64 rc, i64 rv, i64 temp, i64 row, i64 depth, i64* io) {
     i64 length = 0;
     char* call = conq2(static_cast<const char*>(getptV(const_cast<val_item*>(R))), R->count,
                        &length);
+    if (!loado && !prelude_room()) {
+        std::free(call);
+        return errchk = E_PRELUDE_LOAD;
+    }
     if (!loado) {
         loadb = loado = true;
         line_context within{temp, depth, io};

@@ -82,6 +82,14 @@ void CleanET();
 // are gone from the state indicator (cleared by )SIC or "->"), as a line
 // that completes gives back its own.
 void ReleaseClearedLines();
+// Top-level lines running (ParseLine; a command may run lines of its own).
+extern i64 lines_running;
+// No line runs: the only calls are those standing suspended on the state
+// indicator (the give-back of name entries runs only then).
+inline bool LinesAtRest() { return lines_running == 0; }
+// Whether a call stands on the state indicator (a failed line's own entry,
+// "*", is none).
+bool CallsStanding();
 
 // ---- tree walker --------------------------------------------------------------
 

@@ -12,7 +12,6 @@
 #include "parser/parser.h"
 
 si_frame siframe[SITSIZE];
-i64 fntemps[FTSIZE][2];
 
 namespace {
 
@@ -71,9 +70,10 @@ i64 local_count(const func_entry& f, i64 row) {
         for (i64 e = r[0]; e > r[1] && e >= 0; e--) p.locals.push_back({e, is_io(e)});
     for (i64 n = f.nodefirst + 1; n <= f.nodelast && n <= lstndx; n++)
         if (parsetree[n].name >= 0) p.nodes.push_back({n, parsetree[n].name});
-    p.left = f.left >= 0 ? LocalIndex(row, f.left) : -1;
-    p.right = f.right >= 0 ? LocalIndex(row, f.right) : -1;
-    p.result = f.result >= 0 ? LocalIndex(row, f.result) : -1;
+    header_names h = HeaderOf(f);
+    p.left = h.left >= 0 ? LocalIndex(row, h.left) : -1;
+    p.right = h.right >= 0 ? LocalIndex(row, h.right) : -1;
+    p.result = h.result >= 0 ? LocalIndex(row, h.result) : -1;
     p.nlocals = local_count(f, row);
     p.entries = 1 + (f.bodylast >= 0 ? f.bodylast - f.lblmark : 0) + p.nlocals;
     p.serial = ++plan_serial;
@@ -126,7 +126,7 @@ i64 nonlocal_slot(i64 e) {
         return -1;
     }
     if (lstvx + 1 + SCRATCHGAP >= lstvxend) {
-        errchk = E_TABLE_FULL;
+        TableFull('V');
         return -1;
     }
     if ((g = Enter(name, 'G')) < 0) return -1;
@@ -170,7 +170,7 @@ void restore(i64 top, i64 vxend) {
 // Whether a call finds room for its frame; errchk when not.
 bool room_for(const bind_plan& p) {
     if (lststkx + p.entries >= DFXSIZE) return errchk = E_STACK_FULL, false;
-    if (lstvxend - p.nlocals <= lstvx + SCRATCHGAP) return errchk = E_TABLE_FULL, false;
+    if (lstvxend - p.nlocals <= lstvx + SCRATCHGAP) return TableFull('V'), false;
     return true;
 }
 
@@ -221,9 +221,10 @@ i64 header_slot(const call_frame& frame, i64 e, i64 k) {
 }
 
 void header_slots(const bind_plan& p, const func_entry& f, call_frame* frame) {
-    frame->left = header_slot(*frame, f.left, p.left);
-    frame->right = header_slot(*frame, f.right, p.right);
-    frame->result = header_slot(*frame, f.result, p.result);
+    header_names h = HeaderOf(f);
+    frame->left = header_slot(*frame, h.left, p.left);
+    frame->right = header_slot(*frame, h.right, p.right);
+    frame->result = header_slot(*frame, h.result, p.result);
 }
 
 }  // namespace
@@ -278,6 +279,7 @@ i64 SiMakeRoom(i64 n) {
         for (i64 i = 1; i < live; i++) {
             sitable[i - 1] = sitable[i];
             siframe[i - 1] = siframe[i];
+            SiMoveKept(i, i - 1);
         }
         sidx--;
     }

@@ -118,5 +118,6 @@ i64 DebugStack(char* text) {
     i64 level = fdsi();
     SiUnwind(level < 0 ? 0 : level);
     ReleaseClearedLines();
+    GiveBackNames();
     return 0;
 }

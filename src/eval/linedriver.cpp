@@ -76,8 +76,14 @@ void ReleaseClearedLines() {
     // Records no line of this session made (a workspace saved with calls
     // suspended, loaded, and its calls cleared) go once nothing is left to
     // run from them.
-    if (nsuspended == 0 && !within && sidx < 0 && lststkx < 0 && lstndx >= 0)
+    if (nsuspended == 0 && !within && !CallsStanding() && lststkx < 0 && lstndx >= 0)
         ParseRelease(RestMark());
+}
+
+bool CallsStanding() {
+    for (i64 s = 0; s <= sidx; s++)
+        if (sitable[s].row >= 0) return true;
+    return false;
 }
 
 void SetLineContext(const line_context* context) { within = context; }
@@ -93,8 +99,20 @@ static i64 run_within(char* text, i64 length) {
     return code ? -1 : 0;
 }
 
+static i64 run_line(char* text, i64 length);
+
 i64 ParseLine(char* text, i64 length) {
     if (within) return run_within(text, length);
+    lines_running++;
+    i64 rc = run_line(text, length);
+    lines_running--;
+    i64 code = errchk;
+    GiveBackNames();
+    errchk = code;
+    return rc;
+}
+
+static i64 run_line(char* text, i64 length) {
     ReleaseClearedLines();
     i64 from = sidx;
     epos = -1;

@@ -1,5 +1,6 @@
 // State of the running line and of defined-function calls.
 #include "eval/eval.h"
+#include "parser/records.h"
 
 si_entry sitable[SITSIZE];
 i64 sidx = -1;
@@ -15,3 +16,7 @@ i64 stdtim = 0;
 i64 depest = 1;
 i64 exeout = 0;
 i64 exelock = 0;
+i64 lines_running = 0;
+
+// Loop temporaries of each row (eval.h).
+i64 fntemps[FTSIZE][2];

@@ -74,6 +74,7 @@ i64 define(const char* header) {
     i64 g = FnFindName(name, 'G');
     if (g >= 0 && gnametable[g].kind == 'F' && gnametable[g].index >= FIRSTFN) {
         i64 row = gnametable[g].index;
+        SiKeepLines(row);
         if (head_into(name, row, header)) return -1;
         if (functable[row].func) FunSetLine0(functable[row].func, header);
         return row;

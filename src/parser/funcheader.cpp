@@ -48,6 +48,8 @@ i64 parse_header(const char* fname, func_entry* f, const std::string& text, bool
     f->nright = 0;
     f->valence = 0;
     f->result = -1;
+    // A header parsed again keeps no word of the one it replaces.
+    if (enter) f->left = f->right = 0;
     i64 mark = lstnx;
     if (enter) f->hdrmark = mark;
     h.skip();
@@ -115,6 +117,35 @@ arguments:
 }
 
 }  // namespace
+
+header_names HeaderOf(const func_entry& f) {
+    header_names h{-1, -1, -1, 0, 0, -1};
+    if (f.hdrlast >= 0) {
+        h.first = f.hdrmark + 1;
+        h.last = f.hdrlast;
+    }
+    if (f.result >= 0) h.result = f.result;
+    if (f.valence == 2) h.left = f.left;
+    if (f.valence >= 1) {
+        h.right = f.right;
+        h.nright = f.nright;
+    }
+    return h;
+}
+
+bool HeaderSound(const func_entry& f, i64 names_last) {
+    if (f.hdrlast >= 0 && !(f.hdrmark >= -1 && f.hdrmark < f.hdrlast && f.hdrlast <= names_last))
+        return false;
+    if (f.valence < 0 || f.valence > 2) return false;
+    header_names h = HeaderOf(f);
+    auto in_header = [&](i64 e) { return e >= h.first && e <= h.last; };
+    if (f.result != -1 && !in_header(f.result)) return false;
+    if (f.valence == 0) return f.nright == 0;
+    if (f.valence == 2 && !in_header(h.left)) return false;
+    // The right arguments are the header's names from right on; right lies
+    // in the header, so last - right cannot overflow.
+    return f.nright >= 1 && in_header(h.right) && f.nright - 1 <= h.last - h.right;
+}
 
 i64 FnHead(const char* fname, i64 row, const char* header, i64 len) {
     std::string text(header, strnlen(header, static_cast<size_t>(len > 0 ? len : 0)));

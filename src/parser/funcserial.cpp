@@ -93,3 +93,16 @@ i64 FunSerialize(zem_func* f, FILE* fp, bool write) {
     f->append = last ? last : f->src;
     return 0;
 }
+
+bool FunTrimSound(zem_func* f) {
+    zem_line* made = eLine_New();
+    bool same = FunTrimLines(made, f->src, f->nsrc) == f->ntrim;
+    zem_line* a = made->next;
+    zem_line* b = f->trim->next;
+    for (i64 i = 0; same && i < f->ntrim; i++, a = a->next, b = b->next) {
+        same = a && b && a->tag == b->tag &&
+               std::strcmp(a->text ? a->text : "", b->text ? b->text : "") == 0;
+    }
+    eLine_free(made);
+    return same;
+}

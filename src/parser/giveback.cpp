@@ -1,9 +1,18 @@
-// Giving back the local name entries that no function header uses any more
-// (a function defined again enters its header names anew, and the query
-// prelude is defined again after a load), with the bytes of the long-name
-// pool that only they held. It runs only while nothing runs or waits: no
-// parse record, call or binding is left that could refer to an entry, so
-// the function rows are the only holders of local names.
+// Giving back the name entries nothing holds any more, with the bytes of
+// the long-name pool that only they held. It runs between lines, while no
+// line runs (LinesAtRest): then what can hold a name entry is
+//  - a local entry: the header of a function row (a function defined again
+//    enters its header names anew; the query prelude is defined again after
+//    a load), and what the calls standing on the state indicator run from:
+//    the parse records kept for them (a node's name), the binding stack (a
+//    bound name), and the body and loop-temporary ranges of their rows;
+//  - a global variable's entry: a value in its slot, or a standing call (a
+//    kept parse node reads the slot, a binding holds it).
+// A failed line left on the state indicator ("*") holds none. The local
+// entries a standing call holds stay where they are; the header entries
+// above the last of them move down in order and the rows follow them. A
+// global entry given back keeps its slot, and the next new global name
+// takes both again.
 #include <cstring>
 
 #include "eval/eval.h"
@@ -12,47 +21,119 @@
 
 namespace {
 
-bool used[NTSIZE];   // entries a header uses
-i64 to[NTSIZE];      // where each used entry goes
+bool used[NTSIZE];   // local entries held
+i64 to[NTSIZE];      // where each held entry goes
 char fresh[TNSIZE];  // the long-name pool being made again
 
-bool at_rest() { return lstndx < 0 && lstfndx < 0 && sidx < 0 && lststkx < 0; }
-
-bool has_header(const func_entry& f) {
-    return f.hdrlast >= 0 && f.hdrmark >= -1 && f.hdrmark < f.hdrlast && f.hdrlast <= lstnx;
+void raise(i64* top, i64 e) {
+    if (e > *top && e <= lstnx) *top = e;
 }
 
-// Marks the entries the rows' headers use; the count of entries marked.
-i64 mark_headers() {
-    std::memset(used, 0, sizeof used);
+// The last local entry that a call standing on the state indicator holds:
+// none of the entries up to it moves. -1 when none is held.
+i64 standing_floor() {
+    i64 top = -1;
+    for (i64 n = 0; n <= lstndx; n++) raise(&top, parsetree[n].name);
+    for (i64 k = 0; k <= lststkx; k++) raise(&top, dfxstack[k].name);
+    for (i64 s = 0; s <= sidx; s++) {
+        i64 r = sitable[s].row;
+        if (r < FIRSTFN || r > lstfx) continue;
+        // Ranges past the table's end are a later parse's, given back.
+        if (functable[r].bodylast <= lstnx) raise(&top, functable[r].bodylast);
+        if (fntemps[r][1] <= lstnx) raise(&top, fntemps[r][1]);
+    }
+    return top;
+}
+
+// Marks the entries above floor that the rows' headers hold; whether any
+// entry above floor is held by none.
+bool mark_headers(i64 floor) {
+    for (i64 e = floor + 1; e <= lstnx; e++) used[e] = false;
     for (i64 r = FIRSTFN; r <= lstfx; r++) {
-        const func_entry& f = functable[r];
-        if (!has_header(f)) continue;
-        for (i64 e = f.hdrmark + 1; e <= f.hdrlast; e++) used[e] = true;
+        header_names h = HeaderOf(functable[r]);
+        for (i64 e = h.first > floor ? h.first : floor + 1; e <= h.last && e <= lstnx; e++)
+            used[e] = true;
     }
-    i64 n = 0;
-    for (i64 e = 0; e <= lstnx; e++) n += used[e];
-    return n;
+    for (i64 e = floor + 1; e <= lstnx; e++)
+        if (!used[e]) return true;
+    return false;
 }
 
-// A header word moved with its entry; a word the header does not hold (an
-// argument the valence has not) is left as a fresh row has it.
-i64 moved(const func_entry& f, i64 e, i64 none) {
-    return e > f.hdrmark && e <= f.hdrlast ? to[e] : none;
+i64 moved(i64 e, i64 floor) { return e > floor ? to[e] : e; }
+
+// A row's header words follow its entries; a word its valence does not use
+// is left as a fresh row has it. A parse range that reached above floor is
+// dropped: the function is parsed again at its next call.
+void move_row(i64 r, i64 floor) {
+    func_entry* f = &functable[r];
+    header_names h = HeaderOf(*f);
+    if (h.last > floor) {
+        f->hdrmark = moved(h.first, floor) - 1;
+        f->hdrlast = moved(h.last, floor);
+        f->result = h.result >= 0 ? moved(h.result, floor) : -1;
+        f->left = h.left >= 0 ? moved(h.left, floor) : 0;
+        f->right = h.right >= 0 ? moved(h.right, floor) : 0;
+        row_epoch++;
+    }
+    if (f->bodylast > floor || f->lblmark > floor || fntemps[r][1] > floor) {
+        f->lblmark = f->bodylast = -1;
+        f->parsed = 0;
+        fntemps[r][0] = 0;
+        fntemps[r][1] = -1;
+        row_epoch++;
+    }
 }
 
-void move_row(func_entry* f) {
-    if (has_header(*f)) {
-        func_entry old = *f;
-        f->hdrmark = to[old.hdrmark + 1] - 1;
-        f->hdrlast = to[old.hdrlast];
-        f->result = moved(old, old.result, -1);
-        f->left = moved(old, old.left, 0);
-        f->right = moved(old, old.right, 0);
+// Gives back the local entries above floor that no header holds; whether
+// any went.
+bool give_back_locals() {
+    if (lstnx < 0) return false;
+    i64 floor = standing_floor();
+    if (!mark_headers(floor)) return false;
+    i64 next = floor + 1;
+    for (i64 e = floor + 1; e <= lstnx; e++) {
+        if (!used[e]) continue;
+        to[e] = next;
+        if (next != e) nametable[next] = nametable[e];
+        next++;
     }
-    // The body's names went with the parse that entered them.
-    f->lblmark = f->bodylast = -1;
-    f->parsed = 0;
+    for (i64 r = FIRSTFN; r <= lstfx; r++) move_row(r, floor);
+    for (i64 e = next; e <= lstnx; e++) ClearName(&nametable[e]);
+    lstnx = next - 1;
+    row_epoch++;
+    return true;
+}
+
+// Whether a global variable's slot is held: it has a value, or a standing
+// call reads or binds it.
+bool slot_held(i64 slot) {
+    if (vtable[slot].rank != -1 || vtable[slot].bytes > 0) return true;
+    for (i64 k = 0; k <= lststkx; k++)
+        if (dfxstack[k].slot == slot) return true;
+    for (i64 n = 0; n <= lstndx; n++)
+        if (parsetree[n].kind == 'V' && parsetree[n].ref == slot) return true;
+    return false;
+}
+
+// Gives back the global entries of names that hold nothing (a name only
+// mentioned): the entry keeps its slot for the next new name, and the last
+// ones go with their slots. Whether any went.
+bool give_back_globals() {
+    bool any = false;
+    for (i64 g = SYMGN; g <= lstgx; g++) {
+        name_entry& e = gnametable[g];
+        if (e.kind != 'V' || e.index < FIRSTVAR || e.index > lstvx || slot_held(e.index))
+            continue;
+        i64 slot = e.index;
+        ClearName(&e);
+        e.index = slot;
+        any = true;
+    }
+    while (lstgx >= SYMGN && gnametable[lstgx].kind == 0) {
+        if (gnametable[lstgx].index == lstvx && lstvx >= FIRSTVAR) lstvx--;
+        ClearName(&gnametable[lstgx--]);
+    }
+    return any;
 }
 
 // Appends the tail of entry e to the pool being made (*n bytes so far), or
@@ -86,18 +167,8 @@ void pack_tails() {
 }  // namespace
 
 void GiveBackNames() {
-    if (!at_rest() || lstnx < 0) return;
-    if (mark_headers() == lstnx + 1) return;
-    i64 next = 0;
-    for (i64 e = 0; e <= lstnx; e++) {
-        if (!used[e]) continue;
-        to[e] = next;
-        if (next != e) nametable[next] = nametable[e];
-        next++;
-    }
-    for (i64 r = FIRSTFN; r <= lstfx; r++) move_row(&functable[r]);
-    for (i64 e = next; e <= lstnx; e++) ClearName(&nametable[e]);
-    lstnx = next - 1;
-    row_epoch++;
-    pack_tails();
+    if (!LinesAtRest()) return;
+    bool locals = give_back_locals();
+    bool globals = give_back_globals();
+    if (locals || globals) pack_tails();
 }

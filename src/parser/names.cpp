@@ -6,6 +6,7 @@
 #include "eval/eval.h"
 #include "parser/parse_state.h"
 #include "parser/parser.h"
+#include "values/operand.h"
 
 char namez[NAMESIZE];
 char fullname[NAMESIZE];
@@ -138,7 +139,7 @@ i64 FnAddName(const char* name, i64 index, char table) {
         return 0;
     }
     i64 rest = n - 8;
-    if (lsttnam + 1 + rest + 1 > TNSIZE) return errchk = E_TABLE_FULL;
+    if (lsttnam + 1 + rest + 1 > TNSIZE) return TableFull('T');
     memcpy(e->name, name, 8);
     e->tail = lsttnam + 1;
     memcpy(tnam + e->tail, name + 8, rest + 1);
@@ -146,11 +147,31 @@ i64 FnAddName(const char* name, i64 index, char table) {
     return 0;
 }
 
+i64 TakeFreeGlobal() {
+    for (i64 g = SYMGN; g <= lstgx; g++) {
+        const name_entry& e = gnametable[g];
+        if (e.kind == 0 && e.index >= FIRSTVAR && e.index <= lstvx) return g;
+    }
+    return -1;
+}
+
 i64 Enter(const char* name, char kind) {
     i64 x;
     switch (kind) {
     case 'G':
     case 'F': {
+        // A new variable takes an entry given back, with its slot.
+        if (kind == 'G' && (x = TakeFreeGlobal()) >= 0) {
+            i64 slot = gnametable[x].index;
+            if (FnAddName(name, x, 'G')) {
+                memset(gnametable[x].name, 0, sizeof gnametable[x].name);
+                gnametable[x].tail = -1;
+                return -1;
+            }
+            gnametable[x].kind = 'V';
+            EmptySlot(slot);
+            return x;
+        }
         if ((x = Incx('G')) < 0) return -1;
         if (FnAddName(name, x, 'G')) {
             lstgx--;

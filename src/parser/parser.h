@@ -5,6 +5,7 @@
 // the parser writes are in parser/records.h.
 #pragma once
 #include <cstdio>
+#include <string>
 
 #include "parser/records.h"
 
@@ -12,6 +13,10 @@
 // 'G' gnametable, 'B' brtable, 'C' ctable, 'E' fnodetable, 'F' functable,
 // 'N' parsetree, 'V' vtable. Returns -1 with errchk E_TABLE_FULL when the table is full.
 i64 Incx(char table);
+// A table full, by its letter as Incx takes it ('T' the long-name pool, 'O'
+// the overflow words): E_TABLE_FULL, also in errchk, with words that say
+// which table it is, how much it holds and what frees it.
+i64 TableFull(char table);
 // Reserves n overflow words; -1 with errchk E_TABLE_FULL when they do not fit.
 i64 Incx0(i64 n);
 // Symbol code of the primitive symbol c at cursor (consuming a second
@@ -51,15 +56,29 @@ parse_mark RestMark();
 // local name and constant made since the mark (constants' data blocks are
 // released). The long-name pool keeps what global names entered since hold.
 // Records a suspended function call still refers to must not be released.
-// Then the name entries no header uses go, when nothing runs (GiveBackNames).
 void ParseRelease(const parse_mark& m);
 
-// Gives back the local name entries no function header uses any more (a
-// header entered anew leaves the old one's), and the long-name bytes only
-// they held: the headers' entries move down in order and the rows follow
-// them. Does nothing unless nothing runs or is suspended (no parse record,
-// call or binding left that could refer to an entry).
+// Gives back the name entries nothing holds any more, and the long-name
+// bytes only they held (giveback.cpp says what holds an entry): local
+// entries no header and no call standing on the state indicator holds,
+// global entries of names that hold nothing. Does nothing while a line runs.
 void GiveBackNames();
+// A global entry given back, which a new variable takes with its slot; -1
+// when there is none.
+i64 TakeFreeGlobal();
+
+// A suspended call whose function is defined again keeps the text of the
+// line it stopped at (keptlines.cpp): SiKeepLines(row), before the row's
+// text changes, marks each state-indicator level of row (its line becomes
+// -1 - line) and keeps that line's text. SiLine gives a level's line number,
+// SiLineText its text: the kept one, or words saying the function was
+// redefined when the text is gone (a workspace loaded, SiForgetKept);
+// SiMoveKept moves a level's kept text with the level.
+void SiKeepLines(i64 row);
+i64 SiLine(i64 level);
+std::string SiLineText(i64 level);
+void SiForgetKept();
+void SiMoveKept(i64 from, i64 to);
 
 // Workspace clear of the parser's tables (the evaluator drops the functions'
 // statement indexes first, IbCleanAll), and their first set-up (the six

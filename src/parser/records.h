@@ -102,6 +102,23 @@ struct func_entry {
 };
 static_assert(sizeof(func_entry) == 136, "function row must be seventeen words");
 
+// What a function row's header holds, read by its valence: the one reading
+// of a row's result, argument and header words that the call's binding, the
+// give-back of name entries and the workspace file's checks share. Words the
+// valence does not use (a fresh row's, or an older file's) are never read.
+struct header_names {
+    i64 result;       // local name entry of the result, -1 none
+    i64 left;         // of the left argument, -1 none (not dyadic)
+    i64 right;        // of the first right argument, -1 none (niladic)
+    i64 nright;       // right arguments, the entries right, right + 1, ...
+    i64 first, last;  // every header name, locals included (last < first: none)
+};
+header_names HeaderOf(const func_entry& f);
+// Whether the words HeaderOf reads are consistent: the header's range lies
+// in the local name table (last entry names_last), and the result and
+// arguments the valence has lie in that range.
+bool HeaderSound(const func_entry& f, i64 names_last);
+
 extern parse_node parsetree[PTSIZE];
 extern fn_node fnodetable[FNSIZE];
 extern br_entry brtable[BRSIZE];
@@ -172,3 +189,7 @@ void FunInit0();
 // Writes (0, or 300 when a write fails) or reads (0, or 301 for a short,
 // cut or inconsistent record) one function's part of the workspace file.
 i64 FunSerialize(zem_func* f, FILE* fp, bool write);
+// Whether the trimmed lines are those the source lines make: a call runs
+// the one and the listing shows the other, so a file where they differ is
+// damaged.
+bool FunTrimSound(zem_func* f);

@@ -3,6 +3,7 @@
 #include "parser/parser.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,11 +23,41 @@ i64 row_epoch = 0;
 i64 lstndx = -1, lstfndx = -1, lstbrx = 0, lstnx = -1, lstgx = -1, lstfx = FIRSTFN - 1;
 i64 nxtovx = 0, lsttnam = -1;
 
-// Takes one more entry of a table whose last-used index is *last; -1 and
-// E_TABLE_FULL when the table has no room.
-static i64 Take(i64* last, i64 cap) {
+i64 TableFull(char table) {
+    struct full {
+        char table;
+        const char* what;
+        i64 most;
+        const char* frees;
+    };
+    static const full tables[] = {
+        {'G', "the global names", GNSIZE, ")CLEAR frees them"},
+        {'F', "the functions", FTSIZE - FIRSTFN, ")CLEAR frees them"},
+        {'A', "the names of function headers and calls", NTSIZE, ")SIC or )CLEAR frees them"},
+        {'T', "the characters after the 8th of long names", TNSIZE, ")SIC or )CLEAR frees them"},
+        {'V', "the value slots of variables, locals and temporaries", VTSIZE,
+         ")SIC or )CLEAR frees them"},
+        {'N', "the parse nodes", PTSIZE, ")SIC frees those of suspended calls"},
+        {'E', "the function applications", FNSIZE, ")SIC frees those of suspended calls"},
+        {'B', "the branch records", BRSIZE, ")SIC frees those of suspended calls"},
+        {'O', "the branch targets", OVSIZE, ")SIC frees those of suspended calls"},
+        {'C', "the constants", CTSIZE, ")SIC frees those of suspended calls"},
+    };
+    for (const full& t : tables) {
+        if (t.table != table) continue;
+        char words[160];
+        std::snprintf(words, sizeof words, "one table is full: %s, at most %lld; %s", t.what,
+                      static_cast<long long>(t.most), t.frees);
+        ErrSay(E_TABLE_FULL, words);
+    }
+    return errchk = E_TABLE_FULL;
+}
+
+// Takes one more entry of table (its letter) whose last-used index is
+// *last; -1 and E_TABLE_FULL when the table has no room.
+static i64 Take(i64* last, i64 cap, char table) {
     if (*last + 1 >= cap) {
-        errchk = E_TABLE_FULL;
+        TableFull(table);
         return -1;
     }
     return ++*last;
@@ -80,22 +111,22 @@ static void ClearSlot(val_item* v) {
 // Takes an entry of table (last-used index *last, capacity cap) and gives
 // it its initial contents; -1 when the table is full.
 template <class T>
-static i64 TakeEntry(T* table, i64* last, i64 cap, void (*init)(T*)) {
-    i64 x = Take(last, cap);
+static i64 TakeEntry(T* table, i64* last, i64 cap, void (*init)(T*), char letter) {
+    i64 x = Take(last, cap, letter);
     if (x >= 0) init(&table[x]);
     return x;
 }
 
 i64 Incx(char table) {
     switch (table) {
-    case 'A': return TakeEntry(nametable, &lstnx, NTSIZE, ClearName);
-    case 'G': return TakeEntry(gnametable, &lstgx, GNSIZE, ClearName);
-    case 'B': return TakeEntry(brtable, &lstbrx, BRSIZE, ClearBranch);
-    case 'C': return TakeEntry(ctable, &lstcx, CTSIZE, Zero<val_item>);
-    case 'E': return TakeEntry(fnodetable, &lstfndx, FNSIZE, Zero<fn_node>);
-    case 'F': return TakeEntry(functable, &lstfx, FTSIZE, InitRow);
+    case 'A': return TakeEntry(nametable, &lstnx, NTSIZE, ClearName, 'A');
+    case 'G': return TakeEntry(gnametable, &lstgx, GNSIZE, ClearName, 'G');
+    case 'B': return TakeEntry(brtable, &lstbrx, BRSIZE, ClearBranch, 'B');
+    case 'C': return TakeEntry(ctable, &lstcx, CTSIZE, Zero<val_item>, 'C');
+    case 'E': return TakeEntry(fnodetable, &lstfndx, FNSIZE, Zero<fn_node>, 'E');
+    case 'F': return TakeEntry(functable, &lstfx, FTSIZE, InitRow, 'F');
     case 'N': {
-        i64 x = TakeEntry(parsetree, &lstndx, PTSIZE, ClearNode);
+        i64 x = TakeEntry(parsetree, &lstndx, PTSIZE, ClearNode, 'N');
         if (x >= 0) parsetree[x].col = cursor;
         return x;
     }
@@ -103,14 +134,14 @@ i64 Incx(char table) {
         // Global slots stay below the locals of running functions, with the
         // scratch slots lstvx + 1 .. lstvx + SCRATCHGAP kept free between.
         return TakeEntry(vtable, &lstvx, (lstvxend > FIRSTVAR ? lstvxend : SYSTART) - SCRATCHGAP,
-                         ClearSlot);
+                         ClearSlot, 'V');
     default: return -1;
     }
 }
 
 i64 Incx0(i64 n) {
     if (n < 0 || nxtovx + n > OVSIZE) {
-        errchk = E_TABLE_FULL;
+        TableFull('O');
         return -1;
     }
     i64 start = nxtovx;
@@ -131,8 +162,10 @@ parse_mark RestMark() { return parse_mark{-1, -1, 0, 0, -1, NFIXCONST - 1, -1}; 
 // header names when the line's records are given back.
 static i64 NamesInUse(i64 floor) {
     i64 top = floor;
-    for (i64 r = FIRSTFN; r <= lstfx; r++)
-        if (functable[r].hdrlast > top) top = functable[r].hdrlast;
+    for (i64 r = FIRSTFN; r <= lstfx; r++) {
+        i64 last = HeaderOf(functable[r]).last;
+        if (last > top) top = last;
+    }
     return top;
 }
 
@@ -174,7 +207,6 @@ void ParseRelease(const parse_mark& m) {
     // parsed again at its next call.
     for (i64 r = FIRSTFN; r <= lstfx; r++)
         if (functable[r].nodelast > m.ndx) functable[r].parsed = 0;
-    GiveBackNames();
 }
 
 // ---- set-up and clearing ---------------------------------------------------

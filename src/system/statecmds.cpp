@@ -113,7 +113,7 @@ i64 SiOut(char*) {
     for (i64 s = 0; s <= sidx; s++) {
         i64 row = sitable[s].row;
         if (!Shown(row)) continue;
-        prefix[s] = FunctionName(row) + "[" + std::to_string(sitable[s].line) + "] ";
+        prefix[s] = FunctionName(row) + "[" + std::to_string(SiLine(s)) + "] ";
         if (prefix[s].size() > width) width = prefix[s].size();
     }
     for (i64 s = sidx; s >= 0; s--) {
@@ -121,7 +121,7 @@ i64 SiOut(char*) {
         if (row < 0) std::printf("*\n");
         else if (Shown(row))
             std::printf("%-*s%s\n", static_cast<int>(width), prefix[s].c_str(),
-                        LineText(row, sitable[s].line));
+                        SiLineText(s).c_str());
     }
     return 0;
 }
@@ -129,6 +129,7 @@ i64 SiOut(char*) {
 i64 SiClr(char*) {
     SiUnwind(0);
     ReleaseClearedLines();
+    GiveBackNames();
     return 0;
 }
 

@@ -106,9 +106,9 @@ i64 Serialize(bool write) {
     if (write) return errchk = WsWrite(path);
     FILE* fp = nullptr;
     if (i64 rc = WsOpen(path, &fp)) return errchk = rc;
-    // Rows that would crash a call refuse the file before the workspace
-    // is touched.
-    if (i64 rc = WsRowsSound(fp)) {
+    // Rows that would crash a call, and lines a listing would not show,
+    // refuse the file before the workspace is touched.
+    if (i64 rc = WsFileSound(fp)) {
         std::fclose(fp);
         return errchk = rc;
     }

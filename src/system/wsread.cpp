@@ -52,13 +52,30 @@ bool ReadHeader(FILE* fp) {
     return ReadLine(fp, head, sizeof head);
 }
 
-// ---- tables ---------------------------------------------------------------------
+// ---- the sections --------------------------------------------------------------
+
+// One walk of the file's sections, in file order, for two readers: the load
+// takes them into the cleared workspace; the look before it (looking) takes
+// nothing, passing over what it does not check and keeping the function rows
+// and the counts the checks need, so that the layout is read in one place.
+struct Walk {
+    WsIn in;
+    bool looking;
+    std::vector<func_entry> rows;  // looking: the file's function rows
+    i64 names = -1, globals = -1;  // looking: the file's last local and global entries
+    bool texts = true;             // the function texts read agree with themselves
+
+    // n bytes into p, or passed over when looking.
+    bool Take(void* p, i64 n) { return looking ? in.Skip(n) : in.Bytes(p, n); }
+    // A count the workspace takes, kept aside when looking.
+    i64* Count(i64* global, i64* aside) { return looking ? aside : global; }
+};
 
 // A table's last-used index within lo..hi, then its entries 0..last.
 template <class T>
-bool Table(WsIn& in, i64* last, i64 lo, i64 hi, T* table) {
+bool Table(Walk& w, i64* last, i64 lo, i64 hi, T* table) {
     i64 n;
-    if (!in.Word(&n, lo, hi) || !in.Bytes(table, (n + 1) * static_cast<i64>(sizeof(T))))
+    if (!w.in.Word(&n, lo, hi) || !w.Take(table, (n + 1) * static_cast<i64>(sizeof(T))))
         return false;
     *last = n;
     return true;
@@ -67,50 +84,57 @@ bool Table(WsIn& in, i64* last, i64 lo, i64 hi, T* table) {
 // The permanent entries the file carries must be the ones a clear makes;
 // other ones are put back (the clear that follows keeps them).
 template <class T>
-bool Permanent(WsIn& in, i64* last, i64 lo, i64 hi, T* table, i64 fixed) {
+bool Permanent(Walk& w, i64* last, i64 lo, i64 hi, T* table, i64 fixed) {
+    if (w.looking) return Table(w, last, lo, hi, table);
     std::vector<T> kept(table, table + fixed);
-    bool ok = Table(in, last, lo, hi, table);
+    bool ok = Table(w, last, lo, hi, table);
     if (std::memcmp(kept.data(), table, fixed * sizeof(T)) == 0) return ok;
     std::memcpy(table, kept.data(), fixed * sizeof(T));
     return false;
 }
 
 // Function rows: the words that hold addresses are never taken from the file.
-bool Rows(WsIn& in) {
+bool Rows(Walk& w) {
     i64 n;
-    if (!in.Word(&n, FIRSTFN - 1, FTSIZE - 1)) return false;
+    if (!w.in.Word(&n, FIRSTFN - 1, FTSIZE - 1)) return false;
     std::vector<func_entry> rows(static_cast<size_t>(n + 1));
-    if (!in.Bytes(rows.data(), (n + 1) * static_cast<i64>(sizeof(func_entry)))) return false;
+    if (!w.in.Bytes(rows.data(), (n + 1) * static_cast<i64>(sizeof(func_entry)))) return false;
     if (std::memcmp(rows.data(), functable, FIRSTFN * sizeof(func_entry)) != 0) return false;
     for (i64 r = FIRSTFN; r <= n; r++) {
         rows[r].func = nullptr;
         rows[r].stcount = nullptr;
         rows[r].stlist = nullptr;
         rows[r].parsed = 0;
-        functable[r] = rows[r];
     }
+    if (w.looking) {
+        w.rows = std::move(rows);
+        return true;
+    }
+    for (i64 r = FIRSTFN; r <= n; r++) functable[r] = rows[r];
     row_epoch++;
     lstfx = n;
     return true;
 }
 
-bool Overflow(WsIn& in) {
+bool Overflow(Walk& w) {
     i64 n;
     i64 words[OVSIZE + 1];
-    if (!in.Word(&n, 0, OVSIZE) || !in.Bytes(words, (n + 1) * 8)) return false;
+    if (!w.in.Word(&n, 0, OVSIZE) || !w.Take(words, (n + 1) * 8)) return false;
+    if (w.looking) return true;
     std::memcpy(overflow, words, static_cast<size_t>(n < OVSIZE ? n + 1 : OVSIZE) * 8);
     nxtovx = n;
     return true;
 }
 
 // Each symbol's text comes back under its saved id.
-bool Symbols(WsIn& in) {
+bool Symbols(Walk& w) {
     i64 n;
-    if (!in.Word(&n, 0, in.Left() / 5)) return false;
+    if (!w.in.Word(&n, 0, w.in.Left() / 5)) return false;
     for (i64 id = 0; id <= n; id++) {
         i64 len;
         char text[129];
-        if (!in.Word(&len, 1, 128) || !in.Bytes(text, len)) return false;
+        if (!w.in.Word(&len, 1, 128) || !w.in.Bytes(text, len)) return false;
+        if (w.looking) continue;
         if (text[len - 1] != 0 || static_cast<i64>(std::strlen(text)) != len - 1) return false;
         if (getsymbol(text) != id) return false;
     }
@@ -118,87 +142,106 @@ bool Symbols(WsIn& in) {
 }
 
 // The named arena bytes, then the large blocks the values use.
-bool Arena(WsIn& in, std::vector<data_block>& large) {
+bool Arena(Walk& w, std::vector<data_block>& large) {
     i64 n, blocks;
-    if (!in.Word(&n, 0, ARENA_SIZE - stacktop) || (n & 7)) return false;
-    r15 = ARENA_SIZE - n;
-    if (!in.Bytes(ArenaByte(r15), n) || !in.Word(&blocks, 0, in.Left() / 8)) return false;
+    if (!w.in.Word(&n, 0, ARENA_SIZE - stacktop) || (n & 7)) return false;
+    if (!w.looking) r15 = ARENA_SIZE - n;
+    if (!w.Take(ArenaByte(ARENA_SIZE - n), n) || !w.in.Word(&blocks, 0, w.in.Left() / 8))
+        return false;
     for (i64 k = 0; k < blocks; k++) {
         i64 lo, hi;
-        if (!in.Word(&lo) || !in.Word(&hi, 0, INT32_MAX)) return false;
+        if (!w.in.Word(&lo) || !w.in.Word(&hi, 0, INT32_MAX)) return false;
         i64 size = static_cast<i64>(static_cast<uint32_t>(lo)) | hi << 32;
-        if (size < 1 || size > in.Left()) return false;
+        if (size < 1 || size > w.in.Left()) return false;
+        if (w.looking) {
+            if (!w.in.Skip(size)) return false;
+            continue;
+        }
         data_block b = NewLargeBlock(size);
         if (!b.data) return false;
         large.push_back(b);
-        if (!in.Bytes(b.data, size)) return false;
+        if (!w.in.Bytes(b.data, size)) return false;
     }
     return true;
 }
 
-bool Slots(WsIn& in, val_item* first, i64 n) {
-    return n <= 0 || in.Bytes(first, n * static_cast<i64>(sizeof(val_item)));
+bool Slots(Walk& w, val_item* first, i64 n) {
+    return n <= 0 || w.Take(first, n * static_cast<i64>(sizeof(val_item)));
 }
 
-bool Functions(WsIn& in) {
-    for (i64 r = FIRSTFN; r <= lstfx; r++) {
+// Each function's text; looking, each is read aside and dropped.
+bool Functions(Walk& w) {
+    i64 last = w.looking ? static_cast<i64>(w.rows.size()) - 1 : lstfx;
+    for (i64 r = FIRSTFN; r <= last; r++) {
         // An empty record in the row first: a failure frees whatever the
         // reading gave it.
         zem_func* f = static_cast<zem_func*>(acalloc(1, sizeof(zem_func)));
-        functable[r].func = f;
-        i64 rc = FunSerialize(f, in.fp, false);
-        in.Sync();
-        if (rc) return false;
+        if (!w.looking) functable[r].func = f;
+        i64 rc = FunSerialize(f, w.in.fp, false);
+        w.in.Sync();
+        if (!rc && !FunTrimSound(f)) w.texts = false;
+        if (w.looking) FunFree(f);
+        if (rc || !w.texts) return false;
     }
     return true;
 }
 
 // The tables, in file order.
-bool Tables(WsIn& in) {
-    i64 size;
-    return in.Word(&size, ARENA_SIZE, ARENA_SIZE) && Table(in, &lstnx, -1, NTSIZE - 1, nametable) &&
-           Permanent(in, &lstgx, SYMGN - 1, GNSIZE - 1, gnametable, SYMGN) && Rows(in) &&
-           Table(in, &lstndx, -1, PTSIZE - 1, parsetree) &&
-           Table(in, &lstfndx, -1, FNSIZE - 1, fnodetable) &&
-           Permanent(in, &lstbrx, 0, BRSIZE - 1, brtable, 1) && Overflow(in) &&
-           Table(in, &nxtglx, -1, GLIST_SIZE - 1, glist) &&
-           Table(in, &sidx, -1, SITSIZE - 1, sitable) &&
-           Table(in, &lsttnam, -1, TNSIZE - 1, tnam) && Symbols(in);
+bool Tables(Walk& w) {
+    i64 size, aside;
+    i64* names = w.Count(&lstnx, &w.names);
+    i64* globals = w.Count(&lstgx, &w.globals);
+    return w.in.Word(&size, ARENA_SIZE, ARENA_SIZE) &&
+           Table(w, names, -1, NTSIZE - 1, nametable) &&
+           Permanent(w, globals, SYMGN - 1, GNSIZE - 1, gnametable, SYMGN) && Rows(w) &&
+           Table(w, w.Count(&lstndx, &aside), -1, PTSIZE - 1, parsetree) &&
+           Table(w, w.Count(&lstfndx, &aside), -1, FNSIZE - 1, fnodetable) &&
+           Permanent(w, w.Count(&lstbrx, &aside), 0, BRSIZE - 1, brtable, 1) && Overflow(w) &&
+           Table(w, w.Count(&nxtglx, &aside), -1, GLIST_SIZE - 1, glist) &&
+           Table(w, w.Count(&sidx, &aside), -1, SITSIZE - 1, sitable) &&
+           Table(w, w.Count(&lsttnam, &aside), -1, TNSIZE - 1, tnam) && Symbols(w);
 }
 
 // The slots and constants: []IO, the system variables, the globals, the
 // literals, the locals of suspended functions.
-bool Values(WsIn& in) {
+bool Values(Walk& w) {
     i64 n, k = SYMGN - SYMFN;
-    if (!Slots(in, &vtable[SLOT_IO], 1) || !in.Word(&n, SYMGN, SYMGN) || !in.Word(&n, k, k) ||
-        !Slots(in, &vtable[SYSTART], k - 1))
+    if (!Slots(w, &vtable[SLOT_IO], 1) || !w.in.Word(&n, SYMGN, SYMGN) || !w.in.Word(&n, k, k) ||
+        !Slots(w, &vtable[SYSTART], k - 1))
         return false;
-    i64 last;
-    if (!in.Word(&last) || !SlotsFit(last, 0)) return false;
-    lstvx = last;
-    if (!Slots(in, &vtable[FIRSTVAR], lstvx - FIRSTVAR + 1)) return false;
-    if (!in.Word(&lstcx, NFIXCONST - 1, CTSIZE - 1) ||
-        !Slots(in, &ctable[NFIXCONST], lstcx - NFIXCONST + 1))
+    i64 last, constants;
+    if (!w.in.Word(&last) || !SlotsFit(last, 0)) return false;
+    if (!w.looking) lstvx = last;
+    if (!Slots(w, &vtable[FIRSTVAR], last - FIRSTVAR + 1)) return false;
+    if (!w.in.Word(&constants, NFIXCONST - 1, CTSIZE - 1) ||
+        !Slots(w, &ctable[NFIXCONST], constants - NFIXCONST + 1))
         return false;
-    if (!in.Word(&n, SYSTART, SYSTART) || !in.Word(&n) || !SlotsFit(lstvx, n)) return false;
-    lstvxend = SYSTART - n;
-    return Slots(in, &vtable[lstvxend], n);
+    if (!w.looking) lstcx = constants;
+    if (!w.in.Word(&n, SYSTART, SYSTART) || !w.in.Word(&n) || !SlotsFit(last, n)) return false;
+    if (!w.looking) lstvxend = SYSTART - n;
+    return Slots(w, &vtable[SYSTART - n], n);
 }
 
 // The binding stack, the trace, then the call frames of the state
 // indicator and the two print targets.
-bool CallState(WsIn& in) {
+bool CallState(Walk& w) {
     i64 n;
-    return Table(in, &lststkx, -1, DFXSIZE - 1, dfxstack) && in.Word(&tracenum, -1, TRACESIZE) &&
-           in.Bytes(traces, (tracenum > 0 ? tracenum : 0) * 8) && in.Word(&n, sidx, sidx) &&
-           in.Bytes(siframe, (sidx + 1) * static_cast<i64>(sizeof(si_frame))) &&
-           Slots(in, &vtable[2], 2);
+    return Table(w, &lststkx, -1, DFXSIZE - 1, dfxstack) &&
+           w.in.Word(&tracenum, -1, TRACESIZE) &&
+           w.in.Bytes(traces, (tracenum > 0 ? tracenum : 0) * 8) && w.in.Word(&n, sidx, sidx) &&
+           w.in.Bytes(siframe, (sidx + 1) * static_cast<i64>(sizeof(si_frame))) &&
+           Slots(w, &vtable[2], 2);
 }
 
-bool Sections(WsIn& in, std::vector<data_block>& large) {
+// The sections up to the functions' texts: all the look reads.
+bool Leading(Walk& w, std::vector<data_block>& large) {
     i64 n;
-    return Tables(in) && in.Word(&n, 0, 10005) && in.Skip(n * 64) && Arena(in, large) &&
-           Values(in) && Functions(in) && CallState(in) && in.Left() == 0;
+    return Tables(w) && w.in.Word(&n, 0, 10005) && w.in.Skip(n * 64) && Arena(w, large) &&
+           Values(w) && Functions(w);
+}
+
+bool Sections(Walk& w, std::vector<data_block>& large) {
+    return Leading(w, large) && CallState(w) && w.in.Left() == 0;
 }
 
 // ---- checks of the tables ------------------------------------------------------------
@@ -224,6 +267,14 @@ bool GlobalNamesSound() {
     for (i64 g = SYMGN; g <= lstgx; g++) {
         const name_entry& e = gnametable[g];
         if (!NameSound(e)) return false;
+        // An entry given back keeps its slot, which holds nothing, for the
+        // next new name.
+        if (e.kind == 0) {
+            if (e.name[0] != 0 || e.tail != -1) return false;
+            if (e.index != -1 && !(Within(e.index, FIRSTVAR, lstvx) && vtable[e.index].rank == -1))
+                return false;
+            continue;
+        }
         if (e.kind == 'V' ? !Within(e.index, FIRSTVAR, lstvx)
                           : e.kind != 'F' || !Within(e.index, FIRSTFN, lstfx))
             return false;
@@ -232,27 +283,15 @@ bool GlobalNamesSound() {
 }
 
 // The names a row's header uses lie in the local name table, its arguments
-// and result among them. Its body's names and parse nodes are the parse's
-// at the function's last call; a line's end may have given them back, and
-// the function is parsed again before they are used, so only where their
-// ranges start matters (the ranges are read up to lstnx and lstndx).
+// and result among them (HeaderSound: only the words its valence uses are
+// read). Its body's names and parse nodes are the parse's at the function's
+// last call; a line's end may have given them back, and the function is
+// parsed again before they are used, so only where their ranges start
+// matters (the ranges are read up to lstnx and lstndx).
 // names and globals: the last local and global name entries of the file.
 bool RowSound(const func_entry& f, i64 names_last, i64 globals_last) {
-    auto header = [&](i64 e) { return Within(e, f.hdrmark + 1, f.hdrlast); };
-    bool names = f.hdrlast <= f.hdrmark || (f.hdrmark >= -1 && f.hdrlast <= names_last);
-    if (!names || !Within(f.hdrmark, -1, NTSIZE) || !Within(f.lblmark, -1, NTSIZE)) return false;
-    if (!Within(f.valence, 0, 2) || f.nright < 0) return false;
-    // A call reads the left, right and result words whatever the valence,
-    // whenever they are not negative: each is -1 or a local name entry, and
-    // a header name where the valence uses it.
-    auto entry = [&](i64 e) { return e == -1 || Within(e, 0, names_last); };
-    if (!entry(f.left) || !entry(f.right)) return false;
-    if (f.result != -1 && !header(f.result)) return false;
-    if (f.valence == 2 && f.left != -1 && !header(f.left)) return false;
-    if (f.valence == 0 && f.nright != 0) return false;
-    // The right arguments are the header names from right on; right lies
-    // in the header, so hdrlast - right cannot overflow.
-    if (f.nright > 0 && (!header(f.right) || f.nright - 1 > f.hdrlast - f.right)) return false;
+    if (!Within(f.hdrmark, -1, NTSIZE) || !Within(f.lblmark, -1, NTSIZE)) return false;
+    if (!HeaderSound(f, names_last)) return false;
     return f.nodefirst >= -1 && Within(f.gname, 0, globals_last);
 }
 
@@ -357,36 +396,33 @@ i64 WsOpen(const char* file, FILE** out) {
     return 0;
 }
 
-i64 WsRowsSound(FILE* fp) {
-    long start = std::ftell(fp);
+// The walk set at the position after the text header.
+static Walk Start(FILE* fp, bool looking) {
     struct stat st;
-    WsIn in{fp, 0, 0};
-    if (start < 0 || fstat(fileno(fp), &st) != 0) return 0;
-    in.size = st.st_size;
-    in.Sync();
-    i64 version, date, arena, names, globals, last;
-    bool read = in.Word(&version) && in.Word(&date) && version == WS_VERSION &&
-                in.Word(&arena) && in.Word(&names, -1, NTSIZE - 1) &&
-                in.Skip((names + 1) * static_cast<i64>(sizeof(name_entry))) &&
-                in.Word(&globals, SYMGN - 1, GNSIZE - 1) &&
-                in.Skip((globals + 1) * static_cast<i64>(sizeof(name_entry))) &&
-                in.Word(&last, FIRSTFN - 1, FTSIZE - 1);
-    std::vector<func_entry> rows;
-    if (read) {
-        rows.resize(static_cast<size_t>(last + 1));
-        read = in.Bytes(rows.data(), (last + 1) * static_cast<i64>(sizeof(func_entry)));
-    }
-    bool sound = true;
-    for (i64 r = FIRSTFN; read && r <= last; r++) sound = sound && RowSound(rows[r], names, globals);
+    Walk w{WsIn{fp, 0, 0}, looking, {}, -1, -1, true};
+    if (fstat(fileno(fp), &st) == 0) w.in.size = st.st_size;
+    w.in.Sync();
+    return w;
+}
+
+i64 WsFileSound(FILE* fp) {
+    long start = std::ftell(fp);
+    if (start < 0) return E_OK;
+    Walk w = Start(fp, true);
+    i64 version, date;
+    std::vector<data_block> none;
+    // A file of another version, or cut short, is left to WsRead.
+    if (w.in.Word(&version) && w.in.Word(&date) && version == WS_VERSION) Leading(w, none);
+    bool sound = w.texts;
+    for (i64 r = FIRSTFN; r < static_cast<i64>(w.rows.size()); r++)
+        sound = sound && RowSound(w.rows[r], w.names, w.globals);
     std::fseek(fp, start, SEEK_SET);
-    return sound ? E_OK : E_FILE_READ;
+    return sound ? E_OK : ErrSay(E_FILE_READ, DAMAGED);
 }
 
 i64 WsRead(FILE* fp) {
-    struct stat st;
-    WsIn in{fp, 0, 0};
-    if (fstat(fileno(fp), &st) == 0) in.size = st.st_size;
-    in.Sync();
+    Walk w = Start(fp, false);
+    WsIn& in = w.in;
     i64 version, date;
     if (!in.Word(&version) || !in.Word(&date)) return ErrSay(E_FILE_READ, DAMAGED);
     if (version < 0) return E_WS_VERSION;
@@ -397,13 +433,14 @@ i64 WsRead(FILE* fp) {
     }
     std::vector<data_block> large;
     errchk = 0;
-    if (!Sections(in, large) || !TablesSound() || WsDecode(large) != 0) {
+    if (!Sections(w, large) || !TablesSound() || WsDecode(large) != 0) {
         // Memory the values need and cannot get is no fault of the file.
         i64 rc = errchk == E_WS_FULL ? E_WS_FULL : ErrSay(E_FILE_READ, DAMAGED);
         ClearAfterFailure();
         return rc;
     }
     FreshFunctions();
+    SiForgetKept();
     // Entries the saving process had not given back yet (an older file).
     GiveBackNames();
     return 0;

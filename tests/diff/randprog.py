@@ -20,6 +20,11 @@ session, taken at random (a ring seven times in ten):
   Depths stay small (a few levels, a )SIC before 40 suspended ones), far
   from "stack full", whose depth may differ.
 
+- wear: functions of every header form defined again with other forms
+  and long locals, also while a call of them is suspended; failed lines
+  left at the prompt and cleared every way; saves and loads within the
+  session (taken only with --kind wear).
+
 A share of the sessions (--saves, 0.1 by default: a load is slow) save
 the workspace with `)SAVE ws`, in a fresh directory of each binary's own
 chosen by `)DIR .`; a new process of the same binary loads it, lists
@@ -30,7 +35,9 @@ loading print are masked.
 
 Sessions run --jobs at a time (default: the number of cores), with a count
 printed as they go. At the first session that differs (the lowest numbered
-one found) it shows its input and a diff and exits 1. --kind runs one kind
+one found) it shows its input and a diff and exits 1; with --all it runs
+them all and lists those that differ first. --no-file-bytes compares what
+loading the saved files shows but not their bytes. --kind runs one kind
 only; --show K prints session K's input (for the same SEED and options)."""
 import argparse
 import concurrent.futures
@@ -390,7 +397,97 @@ def ring(r):
     return lines, lambda: ring_op(r, names, state)
 
 
-KINDS = {"classic": classic, "ring": ring}
+# Wear sessions: functions of every header form, defined again (also while a
+# call of them is suspended) with other forms and long locals; failed lines
+# left at the prompt (a name only mentioned, a length error, a failed call)
+# and cleared every way (->, several, )SIC, or not at all); saves and loads
+# within the session. )SI is left out while a call of a function defined
+# again since stands: what it shows there changed on purpose.
+WEAR_FORMS = [
+    ("{f}", ["gx+0"]), ("{f};alonglocal1", ["alonglocal1<-gx", "alonglocal1+0"]),
+    ("z<-{f}", ["z<-gx+1"]), ("z<-{f} n", ["z<-n+1"]),
+    ("z<-{f} n;alonglocal1;t", ["alonglocal1<-n", "t<-alonglocal1*2", "z<-t+1"]),
+    ("{f} n", ["n+2"]), ("z<-a {f} n", ["z<-a+n"]), ("a {f} n;t", ["t<-a*n", "t+0"]),
+    ("z<-{f} (p;q)", ["z<-p+q"]), ("z<-a {f} (p;q);alonglocal2", ["alonglocal2<-a+p",
+                                                                  "z<-alonglocal2+q"]),
+]
+WEAR_NAMES = ["w0", "w1", "w2"]
+
+
+def wear_call(r, form, f):
+    """A call of f as defined by form: with a text argument (or gx a text)
+    it fails and stays suspended."""
+    bad = r.random() < 0.4
+    arg = "'x'" if bad else r.choice(["1", "2", "_3"])
+    header = WEAR_FORMS[form][0]
+    right = f"({arg};1)" if "(p;q)" in header else arg
+    call = f"2 {f} {right}" if f"a {{f}}" in header else f"{f} {right}" if " n" in header or \
+        "(p;q)" in header else f
+    return r.choice([call, f"x<-{call}"]) if header.startswith("z<-") else call
+
+
+def wear_define(r, f, state):
+    form = r.randrange(len(WEAR_FORMS))
+    header, body = WEAR_FORMS[form]
+    if state["suspended"]:
+        state["redefined"] = True
+    state["forms"][f] = form
+    return ["@." + header.format(f=f)] + body + ["@."]
+
+
+def wear_op(r, state):
+    """Lines at the prompt of a wear session; `state` holds each function's
+    form, whether a call may be suspended and whether a function was
+    defined again since."""
+    k = r.random()
+    f = r.choice(WEAR_NAMES)
+    if k < 0.3:
+        line = wear_call(r, state["forms"][f], f)
+        state["suspended"] = True
+        return [line]
+    if k < 0.45:
+        return wear_define(r, f, state)
+    if k < 0.6:
+        return [r.choice(["1 2+1 2 3", "'a'+1", f"mention{r.randrange(40)}",
+                          f"alongmentionedname{r.randrange(40)}", "gx<-'t'", "gx<-5"])]
+    if k < 0.72:
+        return ["->"] * r.randint(1, 3)
+    if k < 0.8:
+        state["suspended"] = state["redefined"] = False
+        return [")SIC"]
+    if k < 0.88:
+        return [r.choice([")VARS", ")FNS", "gx", "x"])] if state["redefined"] else \
+            [r.choice([")SI", ")SI", ")VARS", ")FNS"])]
+    if k < 0.94:
+        return [")SAVE 'inner'", ")LOAD 'inner'"] + (
+            [] if state["redefined"] else [")SI"])
+    return [f"{r.choice(['alongglobal1', 'g2', 'x'])}<-{r.choice(['1', '1 2', chr(39) + 'ab' + chr(39)])}"]
+
+
+def wear_later_op(r, state):
+    """One line at the prompt of the process that loads a wear session."""
+    f = r.choice(WEAR_NAMES)
+    return r.choice([wear_call(r, state["forms"][f], f), "->", ")SIC", ")VARS", ")FNS",
+                     f"mention{r.randrange(40)}", "1 2+1 2 3", "gx<-5"])
+
+
+def wear(r):
+    """Lines defining functions of random forms and wearing them, and the
+    lines a later process may run on them. They end with a )SIC and a few
+    lines that define nothing, so that a save among them holds no call of a
+    function defined again."""
+    state = {"suspended": False, "redefined": False, "forms": {}}
+    lines = ["gx<-5", ")DIR ."]
+    for f in WEAR_NAMES:
+        lines += wear_define(r, f, state)
+    for _ in range(r.randint(10, 30)):
+        lines += wear_op(r, state)
+    lines.append(")SIC")
+    lines += [wear_later_op(r, state) for _ in range(4)]
+    return lines, lambda: wear_later_op(r, state)
+
+
+KINDS = {"classic": classic, "ring": ring, "wear": wear}
 TIMEOUT = 10  # seconds a process may take; a session takes well under one
 STAMP = re.compile(rb"\d{4}\.\d\d\.\d\d \d\d:\d\d:\d\d \(gmt[-+]?\d+\)")
 
@@ -444,11 +541,18 @@ def outcome(binary, stages):
         return parts
 
 
-def check(old, new, seed, k, kind, saves):
+def without_file_bytes(parts):
+    """The outcome with the saved files' bytes left out (their names kept)."""
+    return [(what, b"" if what.startswith("file ") else data) for what, data in parts]
+
+
+def check(old, new, seed, k, kind, saves, file_bytes=True):
     """Session k on both binaries: (k, the difference or None, whether a
     process ran out of time)."""
     stages = session(seed, k, kind, saves)
     a, b = outcome(old, stages), outcome(new, stages)
+    if not file_bytes:
+        a, b = without_file_bytes(a), without_file_bytes(b)
     late = any(what.endswith("exit code") and code == b"timeout" for what, code in a + b)
     return k, (stages, a, b) if a != b else None, late
 
@@ -487,6 +591,13 @@ def main():
     p.add_argument("--saves", type=float, default=0.1, metavar="P",
                    help="share of sessions that save and load (default 0.1)")
     p.add_argument("--show", type=int, metavar="K", help="print session K's input and stop")
+    p.add_argument("--no-file-bytes", action="store_true",
+                   help="compare what loading the saved files shows, not their bytes (for a "
+                        "change that alters what a file holds on purpose)")
+    p.add_argument("--all", action="store_true",
+                   help="run every session and list those that differ, each with the first "
+                        "part that differs and whether OLD refused a save, instead of stopping "
+                        "at the first")
     args = p.parse_args()
     if args.show is not None:
         for n, lines in enumerate(session(args.seed, args.show, args.kind, args.saves), 1):
@@ -497,13 +608,13 @@ def main():
     done, late = 0, []
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         futures = [pool.submit(check, args.old, args.new, args.seed, k, args.kind,
-                               args.saves)
+                               args.saves, not args.no_file_bytes)
                    for k in range(args.sessions)]
         for future in concurrent.futures.as_completed(futures):
             done += 1
             if future.result()[2]:
                 late.append(future.result()[0])
-            if future.result()[1]:
+            if future.result()[1] and not args.all:
                 pool.shutdown(wait=True, cancel_futures=True)
                 break
             if done % step == 0:
@@ -514,6 +625,11 @@ def main():
     if late:
         print(f"{len(late)} sessions ran out of time ({TIMEOUT} s a process), compared"
               f" as far as they went: {' '.join(map(str, sorted(late)[:20]))}")
+    if found and args.all:
+        for k, (stages, a, b), _ in sorted(found, key=lambda x: x[0]):
+            first = next(what for (what, x), (_, y) in zip(a, b) if x != y)
+            refused = any(b"writing file error" in x for _, x in a)
+            print(f"session {k}: {first} differs{'; OLD refused a save' if refused else ''}")
     if found:
         k, (stages, a, b), _ = min(found, key=lambda x: x[0])
         show_difference(k, stages, a, b)

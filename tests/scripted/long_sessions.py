@@ -18,25 +18,16 @@ functions the README gives, with and without the query functions loaded.
 """
 import os
 import re
-import subprocess
 import sys
 import tempfile
 
 from tally import Tally
 
 tally = Tally()
-BANNER_END = "CLEAR WS\n\n"
 
 
 def run(zem, lines, cwd):
-    text = "".join(line + "\n" for line in lines)
-    proc = subprocess.run([zem], input=text.encode("latin-1"), cwd=cwd, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, timeout=600)
-    err = proc.stderr.decode("latin-1")
-    tally.check("exit status", proc.returncode == 0 and "Sanitizer" not in err
-                and "runtime error" not in err, f"{proc.returncode}\n{err}")
-    out = proc.stdout.decode("latin-1")
-    return out[out.find(BANNER_END) + len(BANNER_END):]
+    return tally.session(zem, lines, cwd)
 
 
 def check(cond, what, detail=""):
@@ -120,6 +111,102 @@ def query_rounds(zem, d):
           "query-save-load in one process: the file grew")
 
 
+# ---- with a failed line left standing ------------------------------------------------
+
+TYPO_ROUNDS = 60  # a failed line left on the state indicator used to stop the give-back
+
+
+def loaded_again(zem, d, file, seen, what, more=()):
+    """A new process loads file: its counts are seen, and more still runs."""
+    out = run(zem, [f")LOAD '{file}'", ")INDEX"] + list(more), d)
+    check(counts(out) == [seen], f"{what}: loaded counts {counts(out)}, saved {seen}", out)
+    return out
+
+
+def typo_query_rounds(zem, d):
+    """One typo in the first session, then load, query and save in a new
+    process each time: the failed line is saved and loaded with the rest."""
+    run(zem, ["t<-([] a<-1 2 3)", ")SAVE 'w.zem'"], d)
+    sizes, text = [], ""
+    for k in range(TYPO_ROUNDS):
+        typo = ["1 2+1 2 3"] if k == 0 else []
+        text += run(zem, [")LOAD 'w.zem'"] + typo + ["x<-do 'EXEC a FROM t'", ")SAVE 'w.zem'",
+                                                      ")INDEX"], d)
+        sizes.append(os.path.getsize(os.path.join(d, "w.zem")))
+    check([e.strip() for e in errors(text)] == ["Error: length error"],
+          "typo, then load-query-save: errors", "\n".join(errors(text)[:20]))
+    check(len(set(sizes)) == 1, f"typo, then load-query-save: file sizes {sorted(set(sizes))}")
+    first = steady("typo, then load-query-save", text, TYPO_ROUNDS)
+    out = loaded_again(zem, d, "w.zem", first, "typo, then load-query-save",
+                       [")SI", "do 'EXEC a FROM t'"])
+    check(shows(out, ["*", "1 2 3"]), "typo, then load-query-save: the line kept, a query",
+          out)
+
+
+BRANCH_ROUNDS = 400  # answering each failed call with -> filled the pool after about 240
+
+
+def branch_rounds(zem, d):
+    """A function with long locals defined again and called, each call
+    failing and answered by one ->, as the manual shows."""
+    lines = []
+    for k in range(BRANCH_ROUNDS):
+        lines += LONG[:4] + ["ff 'a'", "->"] + ([")INDEX"] if k % 50 == 49 else [])
+    lines += ["ff 1", ")SI", ")INDEX", ")SAVE 'b.zem'"]
+    out = run(zem, lines, d)
+    check(len(errors(out)) == BRANCH_ROUNDS and all("domain error" in e for e in errors(out)),
+          "one -> per failed call: errors", "\n".join(sorted(set(errors(out)))[:20]))
+    steady("one -> per failed call", out[:out.rfind("      2\n")], BRANCH_ROUNDS // 50)
+    last = counts(out)[-1]
+    check(shows(out, ["2", "*"]), "one -> per failed call: after the rounds", out[-800:])
+    loaded_again(zem, d, "b.zem", last, "one -> per failed call")
+
+
+KEPT_ROUNDS = 700  # 640 definitions with long locals filled the pool
+
+
+def kept_suspended_rounds(zem, d):
+    """One call kept suspended while functions are defined again, called,
+    names only mentioned (each failed line cleared by ->) and queries run."""
+    lines = ["t<-([] a<-1 2 3)", "@.z<-k n;klocalname1", "klocalname1<-n", "z<-klocalname1+q",
+             "@.", "k 1"]
+    for k in range(KEPT_ROUNDS):
+        lines += LONG + [f"typo{k % 7}name{k}", "->"]
+        lines += ["x<-do 'EXEC a FROM t'"] if k % 10 == 0 else []
+        lines += [")INDEX"] if k % 100 == 99 else []
+    lines += [")SI", "klocalname1", ")INDEX", ")SAVE 'k.zem'"]
+    out = run(zem, lines, d)
+    errs = errors(out)
+    check(len(errs) == KEPT_ROUNDS + 1 and all("value error" in e for e in errs),
+          "a call kept suspended: errors", "\n".join(sorted(set(errs))[:20]))
+    steady("a call kept suspended", out[:out.rfind("k[2] ")], KEPT_ROUNDS // 100)
+    check(shows(out, ["k[2] z<-klocalname1+q", "*", "1"]), "a call kept suspended: its call",
+          out[-1500:])
+    last = counts(out)[-1]
+    out = loaded_again(zem, d, "k.zem", last, "a call kept suspended",
+                       [")SI", "klocalname1", "->", ")SI", "y<-ff 1", "y"])
+    check(shows(out, ["k[2] z<-klocalname1+q", "*", "1", "*", "2"]),
+          "a call kept suspended: loaded", out)
+
+
+MENTIONED = 1700  # 1,636 names of 11 to 14 characters filled the long-name pool
+
+
+def mentioned_names(zem, d):
+    """Names only mentioned, never given a value, give their entries back."""
+    lines = ["keep<-1", "somelongglobalname<-2"]
+    for k in range(MENTIONED):
+        lines += [f"mentioned{k:05d}"] + ([")INDEX"] if k % 100 == 99 else [])
+    lines += ["alongnewname1<-3", "alongnewname1+somelongglobalname", ")SAVE 'm.zem'", ")INDEX"]
+    out = run(zem, lines, d)
+    errs = errors(out)
+    check(len(errs) == MENTIONED and all("value error" in e for e in errs),
+          "names only mentioned: errors", "\n".join(sorted(set(errs))[:20]))
+    steady("names only mentioned", out[:out.rfind("      5\n")], MENTIONED // 100)
+    check(shows(out, ["5"]), "names only mentioned: a long name after them", out[-1500:])
+    loaded_again(zem, d, "m.zem", counts(out)[-1], "names only mentioned", ["keep"])
+
+
 # ---- functions defined again --------------------------------------------------------
 
 DEFINE_ROUNDS = 2200  # 2,048 definitions filled the name table
@@ -192,7 +279,7 @@ SUSPENDED_OUT = (
     "      [ 0]  z<-f m;b;c\n"
     "[ 1]  [ 2]        40\n"
     "      4\n"
-    "      f[2] \n"
+    "      f[2] z<-alonglocalname+q\n"
     "*\n"
     "      8\n"
     "      40\n"
@@ -268,8 +355,12 @@ def limits(zem, d):
         lines += [")INDEX", f"v{count - 1}+0" if what[0] == "v" else f"f{count - 1} 0"]
         out = run(zem, lines, d)
         full = errors(out)
-        # One more name than the table holds fails, and so does each after it.
+        # One more name than the table holds fails, and so does each after it,
+        # saying which table is full.
+        table = "the global names, at most 2048" if what[0] == "v" else "the functions, at most 412"
         check(len(full) == 5, f"limits, {what}: errors {full[:3]}")
+        check(all(f"one table is full: {table}; )CLEAR frees them" in e for e in full),
+              f"limits, {what}: the message {full[:1]}")
         check(shows(out, [str(count - 1), "Bye."]), f"limits, {what}: the last one made",
               out[-300:])
         c = counts(out)
@@ -279,9 +370,30 @@ def limits(zem, d):
             check(c and c[0]["lstfx"] == 511, f"limits, {what}: counts {c}")
 
 
+def do_near_the_limit(zem, d):
+    """do with no room for its functions says so and takes nothing, each time."""
+    held = 390
+    lines = [f"{{f{k}:y+{k}}}" for k in range(held)] + ["t<-([] a<-1 2 3)", ")INDEX"]
+    lines += ["do 'EXEC a FROM t'", ")INDEX"] * 3 + ["{g:y+1}", "g 1", ")SAVE 'n.zem'"]
+    out = run(zem, lines, d)
+    said = ("Error: do cannot load its 34 query functions: the workspace holds 390 functions, "
+            "and 378 at most leave room for them")
+    check([e.strip() for e in errors(out)] == [said] * 3,
+          f"do near the limit: errors {errors(out)[:3]}", out[-1500:])
+    seen = counts(out)
+    check(len(seen) == 4 and all(c == seen[0] for c in seen),
+          f"do near the limit: counts {seen}")
+    check(shows(out, ["g", "2"]), "do near the limit: a function defined after", out[-500:])
+    out = run(zem, [")LOAD 'n.zem'", ")FNS t", "f389 1", "g 1"], d)
+    check(shows(out, ["390", "2"]) and "trim" not in out,
+          "do near the limit: the saved workspace holds no query function", out[-500:])
+
+
 def main():
     zem = os.path.abspath(sys.argv[1])
-    for test in (query_rounds, definition_rounds, suspended_replaced, copy_rounds, limits):
+    for test in (query_rounds, typo_query_rounds, branch_rounds, kept_suspended_rounds,
+                 mentioned_names, definition_rounds, suspended_replaced, copy_rounds, limits,
+                 do_near_the_limit):
         with tempfile.TemporaryDirectory() as d:
             test(zem, d)
     tally.finish()

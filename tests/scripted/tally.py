@@ -17,10 +17,17 @@ fail(name, detail) counts a failed case. A failed case prints one line,
 not a string is shown by its repr). finish() prints "P passed, F failed"
 and ends the process: status 1 when any case failed, else 0.
 
+session(zem, lines, cwd) runs the interpreter on the lines typed into it,
+counts its ending cleanly (status 0, no sanitizer report) as a case, and
+returns its output after the banner.
+
 This file is not a test itself: tests/CMakeLists.txt leaves it out of the
 scripted tests it registers.
 """
+import subprocess
 import sys
+
+BANNER_END = "CLEAR WS\n\n"
 
 DETAIL_CHARS = 3000
 
@@ -41,6 +48,16 @@ class Tally:
         self.failed += 1
         text = detail if isinstance(detail, str) else repr(detail)
         print(f"FAIL {name}" + (f": {text[:DETAIL_CHARS]}" if text else ""))
+
+    def session(self, zem, lines, cwd, timeout=600):
+        text = "".join(line + "\n" for line in lines)
+        proc = subprocess.run([zem], input=text.encode("latin-1"), cwd=cwd,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+        err = proc.stderr.decode("latin-1")
+        self.check("exit status", proc.returncode == 0 and "Sanitizer" not in err
+                   and "runtime error" not in err, f"{proc.returncode}\n{err}")
+        out = proc.stdout.decode("latin-1")
+        return out[out.find(BANNER_END) + len(BANNER_END):]
 
     def finish(self):
         print(f"{self.passed} passed, {self.failed} failed")

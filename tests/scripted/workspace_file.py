@@ -420,13 +420,46 @@ def damaged_rows(zem):
                 continue
             for part in output(proc).split("--file ")[1:]:
                 head = part.split("--after--")[0]
-                check("saved " in head or "Error: reading file error" in head,
-                      "a damaged row: loaded or refused", head)
+                check("saved " in head or DAMAGED in head, "a damaged row: loaded or refused",
+                      head)
                 if "saved " not in head:
                     tail = part.split("--after--\n", 1)[-1]
                     check(tail.startswith("      5\n"), "a damaged row: refused, the workspace kept",
                           tail[:300])
                 check("--end--\n" in part, "a damaged row: the session goes on", part[-300:])
+
+
+DAMAGED = "Error: the workspace file is damaged or cut short"
+
+
+# A function's lines are in the file twice: as typed, which the listing
+# shows, and trimmed, which a call runs. A file where the two disagree is
+# refused with the workspace left as it was; changed alike, it loads.
+def two_copies(zem):
+    with tempfile.TemporaryDirectory() as d:
+        data = saved(zem, d, ["@.z<-cs n", "z<-'one'", "@."], "saving a function")
+        if data is None:
+            return
+        first = data.find(b"'one'")
+        second = data.find(b"'one'", first + 1)
+        check(first > 0 and second > first, "the function's two copies are in the file")
+        for name, places in (("typed", [first]), ("trimmed", [second]),
+                             ("both", [first, second])):
+            changed = bytearray(data)
+            for at in places:
+                changed[at:at + 5] = b"'ONE'"
+            with open(os.path.join(d, name + ".zem"), "wb") as f:
+                f.write(changed)
+            proc = run(zem, ["canary<-5", f")LOAD '{name}.zem'", "canary", "{cs}", "cs 1"], d)
+            if not sound(proc, f"the {name} copy changed"):
+                continue
+            out = output(proc)
+            if name == "both":
+                check("saved " in out and out.count("ONE") == 2,
+                      "both copies changed alike: loaded, listed and run", out)
+            else:
+                check(DAMAGED in out and "      5\n" in out and "ONE" not in out,
+                      f"the {name} copy changed: refused, the workspace kept", out)
 
 
 # One-item lists made by different paths, alone and inside other lists: in
@@ -493,6 +526,7 @@ def main():
     forged(zem)
     one_item_lists(zem)
     damaged_rows(zem)
+    two_copies(zem)
     full_disk(zem)
     TALLY.finish()
 
