@@ -55,9 +55,10 @@ void FnInput(char* text) {
         // "@." after a definition takes a statement for one): say so.
         errmsg(errchk ? errchk : E_DEFN);
         if (!on_line)
-            std::printf("      %s was read as the header of a new definition, opened by @. "
-                        "alone: it is dropped with the lines up to the next @.\n",
-                        *h ? h : "the empty line");
+            std::printf(
+                "      %s was read as the header of a new definition, opened by @. "
+                "alone: it is dropped with the lines up to the next @.\n",
+                *h ? h : "the empty line");
     } else if (on_line) {
         std::printf("[%2d]  %s\n", 0, h);
     }

@@ -33,8 +33,9 @@ i64 Stmt::LabelLine(const char* name) {
 // code's message says so.
 static i64 digits_target(i64 code) {
     std::string words = errtext(code);
-    words += ": a branch goes to a label, to 0 or to a computed value (->n, n a variable), "
-             "never to a line number written in digits";
+    words +=
+        ": a branch goes to a label, to 0 or to a computed value (->n, n a variable), "
+        "never to a line number written in digits";
     return ErrSay(code, words.c_str());
 }
 

@@ -420,9 +420,9 @@ i64 Stmt::ParenToken() {
         cursor += 2;
         return PushValue(Node('C', c));
     }
-    if (state) return control_word_before(text, cursor)
-                          ? ErrSay(E_PAREN_MISSING_FN, CONTROL_OUTSIDE)
-                          : NotDefined(E_PAREN_MISSING_FN, ops.back());
+    if (state)
+        return control_word_before(text, cursor) ? ErrSay(E_PAREN_MISSING_FN, CONTROL_OUTSIDE)
+                                                 : NotDefined(E_PAREN_MISSING_FN, ops.back());
     if (d == '[' && OpensTable()) {
         if (intable) return E_SYNTAX;
         intable = true;

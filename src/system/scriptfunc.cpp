@@ -47,8 +47,9 @@ i64 ReadFunctionBlock(script_walk* w) {
     // A refused header says what is wrong with it; the block is dropped.
     i64 code = ok || !closed ? E_GET_FUNCTION : errchk ? errchk : E_DEFN;
     if (code != E_GET_FUNCTION && header.empty())
-        ErrSay(code, "@. alone opens a new definition with no header: the lines up to the next "
-                     "@. are dropped");
+        ErrSay(code,
+               "@. alone opens a new definition with no header: the lines up to the next "
+               "@. are dropped");
     if (code != E_GET_FUNCTION && !loadb) errmsg(code);
     if (ok) FunSetLines(functable[row].func, lines, n);
     eLine_free(lines);

@@ -81,6 +81,54 @@ TEST(FuncRewrite, StructuresBecomeLabelledBranchLines) {
     }
 }
 
+// Braces close a block: what follows the "}" comes after the structure.
+// Inside braces, and on a line, each statement apart by ";" is rewritten on
+// its own when a control word stands on either side; plain statements stay
+// one line. A body without braces runs to the end of its line, unless it is
+// a structure, which ends where it ends.
+TEST(FuncRewrite, StatementsAfterBlocksAndApartBySemicolons) {
+    const RewriteCase cases[] = {
+        {{"if (a) {b}; c"}, "->(~a)/L0 | b |    | L0: | c"},
+        {{"if (a) {b} else {c}; d"}, "->(~a)/L0 | b |  | ->L1 | L0: | c | L1: | d"},
+        {{"while (a) {b; break; c}"}, "L0:->(~a)/L1 | b | ->L1 | c | ->L0 | L1:"},
+        {{"x<-1; if (a) y"}, "x<-1 | ->(~a)/L0 | y |    | L0:"},
+        {{"if (a) b; c"}, "->(~a)/L0 | b; c |    | L0:"},
+        {{"if (a) b; break"}, "fault at 1 code 26"},  // a break seen, in no loop,
+        {{"for (v:x) {if (v) {continue}; s}"},
+         "->(0=idx_l9_<-#idx_v9_<-x)/L2 | idx_i9_<-0 | L0:v<-idx_v9_[idx_i9_+[]IO] | ->(~v)/L3 | "
+         "->L1 |    | L3: | s | L1:->(idx_l9_>idx_i9_<-idx_i9_+1)/L0 | L2:"},
+        {{"case (x) {1: a}; b"}, "->(~(x)?1)/CS21 | a | ->L0 | CS21: | L0: |  | b"},
+        {{"if (a) {b} else if (c) {d}; e"},
+         "->(~a)/L0 | b |  | ->L1 | L0: | ->(~c)/L2 | d |    | L2: | L1: | e"},
+        {{"p; q[1;2]; (r;s)"}, "p; q[1;2]; (r;s)"},
+        {{"a; 'x; if (b) c'"}, "a; 'x; if (b) c'"},
+        {{"z<-{h:x}"}, "fault at 1 code 26"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body[0]);
+        EXPECT_EQ(Rewrite(c.body), c.expected);
+    }
+}
+
+// The tests of an if and a while ask for a single truth value; the other
+// branches (a for's, a case's, the user's own) do not.
+TEST(FuncRewrite, TheTestsOfIfAndWhileAskForOneTruthValue) {
+    Rewrite({"if (a) b", "while (c) d", "for (i:1;3) e", "->(f)/0"});
+    std::vector<i64> asking;
+    for (i64 i = 0; i < newln; i++)
+        if (ParseAsksSingle(i)) asking.push_back(i);
+    EXPECT_EQ(asking, (std::vector<i64>{1, 5}));
+}
+
+// A temporary's number skips one whose name the function's text holds.
+TEST(FuncRewrite, TemporariesAvoidNamesTheTextHolds) {
+    Rewrite({"for (a:x) s", "t<-idx_l9_"});
+    ASSERT_EQ(ParseTempCount(), 3);
+    EXPECT_STREQ(ParseTempName(0), "idx_v10_");
+    EXPECT_TRUE(IsLoopTempName("idx_v10_"));
+    EXPECT_FALSE(IsLoopTempName("idx_v10"));
+}
+
 TEST(FuncRewrite, EveryRewritingNamesItsTemporariesTheSameWay) {
     Lines body = {"for (a:x) s", "for (b:y) t"};
     std::string first = Rewrite(body);
