@@ -45,14 +45,12 @@ int literal_sign(const std::string& step) {
 }
 
 // The check that the variable, the limit and the step are single numbers: a
-// statement that goes on to the next line when each count is 1, else fails
-// with a length error (a branch on 1 and 0 over two labels, the 1 repeated
-// when a count is not 1).
-std::string singles_check(const std::string& v, const std::string& limit, const std::string& step,
-                          i64 label) {
+// branch that asks for one truth value, whose condition is a single 0 (the
+// next line) when each count is 1 and else empty (a length error).
+void singles_check(const std::string& prefix, const std::string& v, const std::string& limit,
+                   const std::string& step, i64 label) {
     std::string counts = "(#," + v + "),(#,(" + limit + ")),#,(" + step + ")";
-    std::string l = Label(label);
-    return "->(((2-^/1=" + counts + ")#1),0)!." + l + "," + l;
+    ParseGlueSingle(prefix + "->((^/1=" + counts + ")/0)/" + Label(label));
 }
 
 // The loop steps and tests at La and runs the body while the test holds
@@ -69,7 +67,7 @@ void numeric_for(const std::string& v, const std::string& range, size_t after) {
     i64 La = NewLabel(), Lb = NewLabel();
     rw.ldep.push_back({La, Lb});
     ParseGlue(v + "<-(" + start + ")-" + step);
-    ParseGlue(singles_check(v, limit, step, Lb));
+    singles_check("", v, limit, step, Lb);
     std::string next = v + "<-" + v + "+" + step;
     int sign = literal_sign(step);
     std::string test;
@@ -80,7 +78,7 @@ void numeric_for(const std::string& v, const std::string& range, size_t after) {
     rw.pos = after;
     if (ParseStatement()) return;
     ParseGlue("->" + Label(La));
-    ParseGlue(Label(Lb) + ":" + singles_check(v, limit, step, Lb));
+    singles_check(Label(Lb) + ":", v, limit, step, Lb);
     rw.ldep.pop_back();
 }
 

@@ -35,8 +35,7 @@ struct RewriteCase {
 
 // The check a numeric for makes on entering and leaving its loop.
 std::string Singles(const char* v, const char* limit, const char* step) {
-    return std::string("->(((2-^/1=(#,") + v + "),(#,(" + limit + ")),#,(" + step +
-           "))#1),0)!.L1,L1";
+    return std::string("->((^/1=(#,") + v + "),(#,(" + limit + ")),#,(" + step + "))/0)/L1";
 }
 
 TEST(FuncRewrite, StructuresBecomeLabelledBranchLines) {
@@ -111,13 +110,19 @@ TEST(FuncRewrite, StatementsAfterBlocksAndApartBySemicolons) {
 }
 
 // The tests of an if and a while ask for a single truth value; the other
-// branches (a for's, a case's, the user's own) do not.
+// branches (a for over a vector's, a case's, the user's own) do not.
 TEST(FuncRewrite, TheTestsOfIfAndWhileAskForOneTruthValue) {
-    Rewrite({"if (a) b", "while (c) d", "for (i:1;3) e", "->(f)/0"});
+    Rewrite({"if (a) b", "while (c) d", "for (e:x) f", "->(g)/0"});
     std::vector<i64> asking;
     for (i64 i = 0; i < newln; i++)
         if (ParseAsksSingle(i)) asking.push_back(i);
     EXPECT_EQ(asking, (std::vector<i64>{1, 5}));
+    // A numeric for's checks of its single numbers ask the same.
+    Rewrite({"for (i:1;3) e"});
+    asking.clear();
+    for (i64 i = 0; i < newln; i++)
+        if (ParseAsksSingle(i)) asking.push_back(i);
+    EXPECT_EQ(asking, (std::vector<i64>{2, 6}));
 }
 
 // A temporary's number skips one whose name the function's text holds.
