@@ -224,8 +224,9 @@ void ShowFunctionError(i64 row, i64 line);
 void ShowImmediateError(const char* text);
 // Rewrites the control structures of a function just defined, to find a
 // malformed one when the definition closes rather than at its first call:
-// shows the structure error and returns E_STRUCTURE, else 0.
-i64 CheckStructures(i64 row);
+// shows the structure error and returns E_STRUCTURE (with its source line
+// in *line when given), else 0.
+i64 CheckStructures(i64 row, i64* line = nullptr);
 void FnDisplay(char* text, bool interactive);
 i64 DebugStack(char* text);
 // The state-indicator level "->" unwinds: the topmost entry that is an
@@ -282,6 +283,6 @@ void SiDropCalls(i64 depth);
 // The nametable range (exclusive, inclusive) of the loop temporaries a row's
 // rewriting generated, bound as locals at each call; {0, -1} none.
 extern i64 fntemps[][2];
-// Whether name entry e is one of row's loop temporaries: the user never
-// wrote them, so listings of names leave them out.
+// Whether name entry e is one of the loop temporaries row's last parse
+// entered, which a call binds as locals.
 inline bool IsLoopTemp(i64 row, i64 e) { return e > fntemps[row][0] && e <= fntemps[row][1]; }

@@ -63,6 +63,7 @@ i64 conditional(const br_entry& b, const val_item& x, i64* to) {
     }
     if (x.rank > 1) return E_BRANCH_FORMAT;
     if (!boolean_values(x)) return E_TYPE;
+    if (b.single && !single(&x)) return E_LENGTH;  // an if's or a while's test
     *to = b.next;
     if (x.count == 0) return 0;
     if (single(&x)) {

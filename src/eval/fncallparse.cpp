@@ -37,6 +37,7 @@ i64 record_line(i64 row, i64 line, std::string& text, i64 io) {
             return errchk;
         }
         for (i64 n = mark + 1; n <= lstndx; n++) parsetree[n].col += off;
+        if (out[2] >= 0 && ParseAsksSingle(line)) brtable[out[2]].single = 1;
         IbAddx(row, line, out);
         off += cur + 1;
         len -= cur + 1;
@@ -63,9 +64,13 @@ i64 SetHeadFirst(i64 row, i64 depth, i64 io) {
     FnGetFullname(fe.gname, 'G');
     i64 bad = ZemParserNewInit(f->trim, f->ntrim);
     if (bad || errchk) {
-        // The structure error is shown at its source line.
+        // The structure error is shown at its source line, and so is the
+        // state indicator's entry: a function that cannot run runs its
+        // source lines as they stand, none of them.
         zem_line* t = FunNthLine(f->trim, bad);
         if (epos < 0) epos = 0;
+        FunCopyLines(f->exec, f->src, f->nsrc);
+        f->nexec = f->nsrc;
         return fail_at(row, depth, t ? t->tag : bad);
     }
     FunCopyLines(f->exec, line0, newln);
@@ -107,7 +112,7 @@ i64 SetHeadFirst(i64 row, i64 depth, i64 io) {
     return 0;
 }
 
-i64 CheckStructures(i64 row) {
+i64 CheckStructures(i64 row, i64* line) {
     zem_func* f = functable[row].func;
     errchk = 0;
     i64 bad = ZemParserNewInit(f->trim, f->ntrim);
@@ -117,7 +122,9 @@ i64 CheckStructures(i64 row) {
     zem_line* t = FunNthLine(f->trim, bad);
     epos = 0;
     errchk = E_STRUCTURE;
-    ShowFunctionError(row, t ? t->tag : bad);
+    i64 source = t ? t->tag : bad;
+    ShowFunctionError(row, source);
+    if (line) *line = source;
     return errchk = E_STRUCTURE;
 }
 

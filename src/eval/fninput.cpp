@@ -50,8 +50,15 @@ void FnInput(char* text) {
     bool refused = row < 0 || !functable[row].func;
     if (refused) {
         // The whole definition is refused: its lines are read up to the
-        // closing "@." and dropped, so none of them runs.
+        // closing "@." and dropped, so none of them runs. After "@." alone
+        // the header was the next line, whatever it held (a stray second
+        // "@." after a definition takes a statement for one): say so.
         errmsg(errchk ? errchk : E_DEFN);
+        if (!on_line)
+            std::printf(
+                "      %s was read as the header of a new definition, opened by @. "
+                "alone: it is dropped with the lines up to the next @.\n",
+                *h ? h : "the empty line");
     } else if (on_line) {
         std::printf("[%2d]  %s\n", 0, h);
     }

@@ -2,6 +2,7 @@
 // the condition or computed target.
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "parser/parse_state.h"
 #include "parser/parser.h"
@@ -28,6 +29,16 @@ i64 Stmt::LabelLine(const char* name) {
     return e >= 0 && nametable[e].kind == 'L' ? nametable[e].index : -1;
 }
 
+// A branch to a line number written in digits, which no branch takes: the
+// code's message says so.
+static i64 digits_target(i64 code) {
+    std::string words = errtext(code);
+    words +=
+        ": a branch goes to a label, to 0 or to a computed value (->n, n a variable), "
+        "never to a line number written in digits";
+    return ErrSay(code, words.c_str());
+}
+
 // Label names or "0", separated by ",".
 i64 Stmt::Labels(std::vector<i64>& labels) {
     for (;;) {
@@ -42,7 +53,7 @@ i64 Stmt::Labels(std::vector<i64>& labels) {
             if (l < 0) return E_BRANCH_FORMAT;
             labels.push_back(l);
         } else {
-            return E_BRANCH_FORMAT;
+            return isdigit((unsigned char)c) ? digits_target(E_BRANCH_FORMAT) : E_BRANCH_FORMAT;
         }
         SkipBlanks();
         if (At(cursor) != ',') return 0;
@@ -272,7 +283,7 @@ i64 Stmt::Branch(i64* root, i64 out[3]) {
         cursor++;
         return Suffix(b, false, root);
     }
-    if (isdigit((unsigned char)c)) return E_BRANCH_RESTRICTION;
+    if (isdigit((unsigned char)c)) return digits_target(E_BRANCH_RESTRICTION);
     if (isletter(c)) return BranchName(b, root);
     if (c == '(') return BranchParen(b, root);
     if (c == '\'') {  // a text: the computed target is its value

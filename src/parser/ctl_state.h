@@ -28,11 +28,15 @@ struct Rewriter {
     bool perr = false;               // structure fault
     std::vector<std::string> temps;  // generated loop temporaries
     std::vector<std::string> own;    // the labels the function's lines give
+    std::string text;                // the function's lines, which temporaries' names avoid
+    std::vector<i64> single;         // output lines whose branch asks for one truth value
 };
 
 extern Rewriter rw;
 
 zem_line* ParseGlue(const std::string& text);
+// A conditional branch whose condition must be a single truth value.
+zem_line* ParseGlueSingle(const std::string& text);
 std::string Label(i64 n);
 // The next label number whose label the function's own lines do not give.
 i64 NewLabel();
@@ -48,12 +52,14 @@ bool IsElse(const std::string& s, size_t i);
 i64 ParseNxubrp(const std::string& s, size_t from);
 i64 ParseProcess();
 i64 ParseStatement();
+// The statements from the scan position up to the end of the line, a "}"
+// or an "else", each rewritten on its own.
+i64 ParseStatementList();
+// After a statement that ended at a ";" or at the "}" of a block: the
+// statements left on the line, as ParseStatementList.
+i64 ParseRest();
 void ParseIfStm();
 void ParseWhileStm();
 void ParseForStm();
 void ParseCaseStm();
-// A statement that goes on to the next line when every count in the list
-// `counts` (the text of an expression) is 1, else fails with a length error:
-// a branch on 1 and 0 over two labels, the 1 repeated when a count is not 1.
-std::string SingleCheck(const std::string& counts, i64 label);
 i64 ParseCasFirst(const char* s, bool* nameform);

@@ -44,10 +44,13 @@ int literal_sign(const std::string& step) {
     return i == s.size() ? sign : 0;
 }
 
-// The check that the variable, the limit and the step are single numbers.
-std::string singles_check(const std::string& v, const std::string& limit, const std::string& step,
-                          i64 label) {
-    return SingleCheck("(#," + v + "),(#,(" + limit + ")),#,(" + step + ")", label);
+// The check that the variable, the limit and the step are single numbers: a
+// branch that asks for one truth value, whose condition is a single 0 (the
+// next line) when each count is 1 and else empty (a length error).
+void singles_check(const std::string& prefix, const std::string& v, const std::string& limit,
+                   const std::string& step, i64 label) {
+    std::string counts = "(#," + v + "),(#,(" + limit + ")),#,(" + step + ")";
+    ParseGlueSingle(prefix + "->((^/1=" + counts + ")/0)/" + Label(label));
 }
 
 // The loop steps and tests at La and runs the body while the test holds
@@ -64,7 +67,7 @@ void numeric_for(const std::string& v, const std::string& range, size_t after) {
     i64 La = NewLabel(), Lb = NewLabel();
     rw.ldep.push_back({La, Lb});
     ParseGlue(v + "<-(" + start + ")-" + step);
-    ParseGlue(singles_check(v, limit, step, Lb));
+    singles_check("", v, limit, step, Lb);
     std::string next = v + "<-" + v + "+" + step;
     int sign = literal_sign(step);
     std::string test;
@@ -75,15 +78,34 @@ void numeric_for(const std::string& v, const std::string& range, size_t after) {
     rw.pos = after;
     if (ParseStatement()) return;
     ParseGlue("->" + Label(La));
-    ParseGlue(Label(Lb) + ":" + singles_check(v, limit, step, Lb));
+    singles_check(Label(Lb) + ":", v, limit, step, Lb);
     rw.ldep.pop_back();
+}
+
+// The name of a loop temporary: its base, a number, and a final "_". A
+// user's name cannot end with "_", so it meets no name of the user's.
+std::string temp_name(const char* base, i64 k) {
+    return std::string(base).append(std::to_string(k)).append("_");
+}
+
+// The next number of the temporaries of a for over a vector whose names the
+// function's own text does not hold: a user who wrote one (a syntax error)
+// still cannot reach the loop's.
+i64 temps_number() {
+    for (;;) {
+        i64 k = ++rw.FOX;
+        bool free = true;
+        for (const char* base : {"idx_v", "idx_l", "idx_i"})
+            free = free && rw.text.find(temp_name(base, k)) == std::string::npos;
+        if (free) return k;
+    }
 }
 
 // Over a vector: its items one by one through three temporaries, which the
 // function binds as its own locals. An empty vector skips the loop.
 void vector_for(const std::string& v, const std::string& e, size_t after) {
-    std::string k = std::to_string(++rw.FOX);
-    std::string vn = "idx_v" + k, ln = "idx_l" + k, in = "idx_i" + k;
+    i64 k = temps_number();
+    std::string vn = temp_name("idx_v", k), ln = temp_name("idx_l", k), in = temp_name("idx_i", k);
     rw.temps.push_back(vn);
     rw.temps.push_back(ln);
     rw.temps.push_back(in);
@@ -101,9 +123,9 @@ void vector_for(const std::string& v, const std::string& e, size_t after) {
 
 }  // namespace
 
-std::string SingleCheck(const std::string& counts, i64 label) {
-    std::string l = Label(label);
-    return "->(((2-^/1=" + counts + ")#1),0)!." + l + "," + l;
+bool IsLoopTempName(const char* name) {
+    size_t n = std::strlen(name);
+    return n > 0 && name[n - 1] == '_';
 }
 
 void ParseForStm() {
@@ -188,7 +210,7 @@ struct CaseBlock {
         open = true;
         rw.cur = text.substr(static_cast<size_t>(c) + 1);
         rw.pos = 0;
-        return ParseStatement() == 0;
+        return ParseStatement() == 0 && ParseRest() == 0;
     }
 
     void close_branch() {
@@ -226,14 +248,14 @@ struct CaseBlock {
                 if (open) close_branch();
                 rw.cur = t.substr(4);
                 rw.pos = 0;
-                if (ParseStatement()) return;
+                if (ParseStatement() || ParseRest()) return;
             } else if (t[0] == '}') {
                 finish();
                 return;
             } else if (entry_line(t)) {
                 if (open) ParseGlue("->" + end);
                 if (!entry(t)) return;
-            } else if (ParseProcess()) {
+            } else if (ParseStatementList()) {
                 return;
             }
         }

@@ -25,10 +25,60 @@ struct NameGen {
     }
 };
 
+// A keyword at position i of s followed, after blanks, by "(": the
+// position of the "(", else npos.
+size_t keyword_at(const std::string& s, size_t i, const char* word) {
+    size_t n = std::strlen(word);
+    if (s.compare(i, n, word) != 0) return std::string::npos;
+    size_t q = i + n;
+    while (q < s.size() && IsBlank(s[q])) q++;
+    return q < s.size() && s[q] == '(' ? q : std::string::npos;
+}
+
+bool structure_at(const std::string& s, size_t i) {
+    for (const char* w : {"if", "while", "for", "case"})
+        if (keyword_at(s, i, w) != std::string::npos) return true;
+    return false;
+}
+
+// "break" or "continue" as a statement of its own from position i to
+// `end` (blanks around it).
+bool jump_between(const std::string& s, size_t i, size_t end) {
+    while (i < end && IsBlank(s[i])) i++;
+    while (end > i && IsBlank(s[end - 1])) end--;
+    std::string w = s.substr(i, end - i);
+    return w == "break" || w == "continue";
+}
+
+// "break" or "continue" standing alone from position i: up to the end, a
+// ";", a "}" or an "else".
+bool jump_at(const std::string& s, size_t i) {
+    while (i < s.size() && IsBlank(s[i])) i++;
+    for (const char* w : {"break", "continue"}) {
+        size_t n = std::strlen(w);
+        if (s.compare(i, n, w) != 0) continue;
+        size_t q = i + n;
+        if (q < s.size() && isnamechar(s[q])) continue;
+        while (q < s.size() && IsBlank(s[q])) q++;
+        if (q >= s.size() || s[q] == ';' || s[q] == '}' || IsElse(s, q)) return true;
+    }
+    return false;
+}
+
+// A control statement from position i (blanks first): a structure, or
+// "break" or "continue".
+bool control_at(const std::string& s, size_t i) {
+    while (i < s.size() && IsBlank(s[i])) i++;
+    return structure_at(s, i) || jump_at(s, i);
+}
+
 // Extent of a plain statement: up to the first "}" or whole word "else"
-// outside quoted strings.
+// outside quoted strings, or up to a ";" outside parentheses and brackets
+// that parts it from a control statement, which is rewritten on its own.
+// Plain statements apart by ";" stay one line, as they were written.
 size_t fid_else(const std::string& s, size_t from) {
-    size_t i = from;
+    size_t i = from, start = from;  // start: the statement the ";" ends
+    i64 depth = 0;
     while (i < s.size()) {
         char c = s[i];
         if (c == '\'') {
@@ -39,6 +89,13 @@ size_t fid_else(const std::string& s, size_t from) {
             continue;
         }
         if (c == '}' || IsElse(s, i)) break;
+        if (c == '[' && i + 1 < s.size() && s[i + 1] == ')') i++;  // the print form "[)"
+        else if (c == '(' || c == '[') depth++;
+        else if (c == ')' || c == ']') depth--;
+        else if (c == ';' && depth <= 0) {
+            if (jump_between(s, start, i) || control_at(s, i + 1)) break;
+            start = i + 1;
+        }
         i++;
     }
     return i - from;
@@ -50,10 +107,32 @@ std::string trimmed(const std::string& s) {
     return s.substr(0, e);
 }
 
+// A brace line "{name: ...}" or "{name}" inside a statement: a definition
+// or a listing, which a function's body cannot hold.
+bool brace_line(const std::string& stmt) {
+    i64 b = csfind(stmt.c_str(), '{');
+    if (b < 0) return false;
+    size_t i = static_cast<size_t>(b) + 1;
+    while (i < stmt.size() && IsBlank(stmt[i])) i++;
+    if (i >= stmt.size() || !isletter(stmt[i])) return false;
+    while (i < stmt.size() && isnamechar(stmt[i])) i++;
+    while (i < stmt.size() && IsBlank(stmt[i])) i++;
+    return i >= stmt.size() || stmt[i] == ':' || stmt[i] == '}';
+}
+
+constexpr const char* BRACE_IN_BODY =
+    "structure error: a {name: ...} definition or a {name} listing goes at the prompt or in a "
+    "script, not in a function's lines";
+
 void plain_statement() {
     size_t n = fid_else(rw.cur, rw.pos);
     std::string stmt = rw.cur.substr(rw.pos, n);
     rw.pos += n;
+    if (brace_line(stmt)) {
+        ErrSay(E_STRUCTURE, BRACE_IN_BODY);
+        Fault();
+        return;
+    }
     std::string word = trimmed(stmt);
     if (word == "break" || word == "continue") {
         if (rw.ldep.empty()) {
@@ -69,11 +148,8 @@ void plain_statement() {
 
 // A keyword followed, after blanks, by "(": the structure it opens.
 bool keyword(const char* word) {
-    size_t n = std::strlen(word);
-    if (rw.cur.compare(rw.pos, n, word) != 0) return false;
-    size_t q = rw.pos + n;
-    while (q < rw.cur.size() && IsBlank(rw.cur[q])) q++;
-    if (q >= rw.cur.size() || rw.cur[q] != '(') return false;
+    size_t q = keyword_at(rw.cur, rw.pos, word);
+    if (q == std::string::npos) return false;
     rw.pos = q;
     return true;
 }
@@ -97,6 +173,11 @@ zem_line* ParseGlue(const std::string& text) {
     return rw.linex;
 }
 
+zem_line* ParseGlueSingle(const std::string& text) {
+    rw.single.push_back(rw.Mx);
+    return ParseGlue(text);
+}
+
 std::string Label(i64 n) { return std::string("L").append(std::to_string(n)); }
 
 namespace {
@@ -108,13 +189,15 @@ bool own_label(const std::string& name) {
 }
 
 // The labels written at the start of the function's lines, which generated
-// labels must not take: a branch to one would land on the other.
+// labels must not take: a branch to one would land on the other; and the
+// lines' text, whose names the loop temporaries avoid.
 void collect_own(zem_line* lines, i64 n) {
     i64 k = 0;
     for (zem_line* l = lines; l && k < n; l = l->next, k++) {
         std::string text = l->text ? l->text : "";
         size_t lp = label_prefix(text);
         if (lp) rw.own.push_back(text.substr(0, lp - 1));
+        rw.text.append(text).append("\n");
     }
 }
 
@@ -209,26 +292,59 @@ i64 ParseProcess() {
     return rw.perr ? -1 : 0;
 }
 
+i64 ParseStatementList() {
+    for (;;) {
+        if (ParseProcess()) return -1;
+        if (AtEnd() || rw.cur[rw.pos] == '}' || IsElse(rw.cur, rw.pos)) return 0;
+        if (rw.cur[rw.pos] == ';') rw.pos++;
+    }
+}
+
+i64 ParseRest() {
+    if (AtEnd() || rw.cur[rw.pos] == '}' || IsElse(rw.cur, rw.pos)) return 0;
+    if (rw.cur[rw.pos] == ';') rw.pos++;
+    return ParseStatementList();
+}
+
+namespace {
+
+// Where a block or a while ends just before an "else" or a "}", an empty
+// line stands in the rewritten lines, which keep their numbering.
+void end_mark() {
+    if (!AtEnd() && (rw.cur[rw.pos] == '}' || IsElse(rw.cur, rw.pos))) ParseGlue("");
+}
+
+// A block: its statements line by line up to the "}" that closes it. The
+// text after that "}" is left for what follows the structure.
+i64 block() {
+    rw.pos++;
+    rw.parenum++;
+    for (;;) {
+        if (ParseStatementList()) return -1;
+        // An "else" the statement before it did not take follows no "if".
+        if (!AtEnd() && IsElse(rw.cur, rw.pos)) return Fault(), -1;
+        if (!AtEnd()) break;
+        if (!NextLine()) return Fault(), -1;
+    }
+    rw.parenum--;
+    rw.pos++;
+    end_mark();
+    return 0;
+}
+
+}  // namespace
+
+// A body: a block; a structure, up to its end; or else the statements to
+// the end of the line (";" included) or to an "else" or a "}". It stands
+// on the next line when none stands on this one.
 i64 ParseStatement() {
     if (AtEnd()) {
         if (!NextLine()) return Fault(), -1;
         if (AtEnd()) return Fault(), -1;
     }
-    if (rw.cur[rw.pos] != '{') return ParseProcess();
-    rw.pos++;
-    rw.parenum++;
-    for (;;) {
-        if (ParseProcess()) return -1;
-        // An "else" the statement before it did not take follows no "if".
-        if (!AtEnd() && IsElse(rw.cur, rw.pos)) return Fault(), -1;
-        i64 k = csfind(rw.cur.c_str() + rw.pos, '}');
-        if (k >= 0) {
-            rw.parenum--;
-            rw.pos += static_cast<size_t>(k) + 1;
-            return ParseProcess();
-        }
-        if (!NextLine()) return Fault(), -1;
-    }
+    if (rw.cur[rw.pos] == '{') return block();
+    if (structure_at(rw.cur, rw.pos)) return ParseProcess();
+    return ParseStatementList();
 }
 
 void ParseIfStm() {
@@ -239,7 +355,7 @@ void ParseIfStm() {
         return;
     }
     std::string cond = rw.cur.substr(rw.pos + 1, static_cast<size_t>(close) - rw.pos - 1);
-    ParseGlue("->(~" + cond + ")/" + Label(La));
+    ParseGlueSingle("->(~" + cond + ")/" + Label(La));
     rw.pos = static_cast<size_t>(close) + 1;
     if (ParseStatement()) return;
     i64 Lb = NewLabel();
@@ -261,34 +377,25 @@ void ParseIfStm() {
     ParseGlue(Label(Lb) + ":");
 }
 
-// The condition's value goes to a temporary that the function binds as its
-// own local. A single truth value runs the body (1) or leaves (0); any other
-// value stops with a length error at the while line. The two tests ahead of
-// the body let only a single 1 through: an empty or all-0 value goes to Lc,
-// two items or four and more are a length error against the three labels,
-// and three against the two. Lc checks the value is single on the way out.
+// The test runs the body on a single 1 and leaves on a single 0; the branch
+// asks for one truth value, so any other condition stops with a length
+// error at the while line.
 void ParseWhileStm() {
-    i64 La = NewLabel(), Lb = NewLabel(), Lc = NewLabel();
+    i64 La = NewLabel(), Lb = NewLabel();
     i64 close = ParseNxubrp(rw.cur, rw.pos + 1);
     if (close < 0) {
         Fault();
         return;
     }
-    i64 line = rw.CLX;
-    std::string t = "idx_w" + std::to_string(++rw.FOX);
-    rw.temps.push_back(t);
     rw.ldep.push_back({La, Lb});
     std::string cond = rw.cur.substr(rw.pos + 1, static_cast<size_t>(close) - rw.pos - 1);
-    std::string out = Label(Lc);
-    ParseGlue(Label(La) + ":->(" + t + "<-~~" + cond + ")!." + out + "," + out + "," + out);
-    ParseGlue("->(" + t + ")!." + out + "," + out);
+    ParseGlueSingle(Label(La) + ":->(~" + cond + ")/" + Label(Lb));
     rw.pos = static_cast<size_t>(close) + 1;
     if (ParseStatement()) return;
     ParseGlue("->" + Label(La));
-    ParseGlue(Label(Lc) + ":" + SingleCheck("#," + t, Lb))->tag = line;
     ParseGlue(Label(Lb) + ":");
     rw.ldep.pop_back();
-    ParseProcess();
+    end_mark();
 }
 
 i64 ZemParserNewInit(zem_line* lines, i64 n) {
@@ -315,8 +422,8 @@ i64 ZemParserNewInit(zem_line* lines, i64 n) {
             ParseGlue(rw.cur.substr(0, lp));
             rw.pos = lp;
         }
-        ParseProcess();
-        // A "}" left at the end of a line's structures closes no "{", and
+        ParseStatementList();
+        // A "}" left at the end of a line's statements closes no "{", and
         // an "else" left there follows no "if".
         if (!AtEnd() && (rw.cur[rw.pos] == '}' || IsElse(rw.cur, rw.pos))) Fault();
         if (rw.perr) {
@@ -332,4 +439,8 @@ i64 ParseTempCount() { return static_cast<i64>(rw.temps.size()); }
 
 const char* ParseTempName(i64 i) {
     return i >= 0 && i < ParseTempCount() ? rw.temps[static_cast<size_t>(i)].c_str() : "";
+}
+
+bool ParseAsksSingle(i64 line) {
+    return std::binary_search(rw.single.begin(), rw.single.end(), line);
 }

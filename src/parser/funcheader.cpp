@@ -43,6 +43,10 @@ struct Header {
     }
 };
 
+// A ";" with no local's name after it.
+constexpr const char* EMPTY_LOCAL =
+    "the list of locals after ; is empty: each ; of a header is followed by a local's name";
+
 i64 parse_header(const char* fname, func_entry* f, const std::string& text, bool enter) {
     Header h{text.c_str(), 0, enter, 0, {}};
     f->nright = 0;
@@ -106,6 +110,7 @@ arguments:
         if (h.s[h.p] != ';') return E_SYNTAX;
         h.p++;
         h.skip();
+        if (!h.s[h.p] || h.s[h.p] == ';') return ErrSay(E_NAME_START, EMPTY_LOCAL);
         if (!h.read()) return E_NAME_START;
         if (h.add() < 0) return errchk;
     }

@@ -56,6 +56,8 @@ struct Stmt {
     i64 Defined(i64 row);
     i64 NameToken(bool target);
     i64 VariableToken(const i64 out[3]);
+    bool NamesNothing(i64 node);
+    i64 NotDefined(i64 code, i64 node);
     i64 NumberToken();
     i64 QuoteToken();
     i64 EmptyItemList();

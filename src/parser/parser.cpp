@@ -3,6 +3,7 @@
 // application records and at most one branch record.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "parser/parse_state.h"
@@ -274,9 +275,53 @@ i64 Stmt::NameToken(bool target) {
     }
 }
 
+// The full name of variable node n (its local entry, else the global entry
+// of its slot), or nullptr.
+static const char* variable_name(i64 n) {
+    const parse_node& p = parsetree[n];
+    if (p.name >= 0 && p.name <= lstnx) {
+        FnGetFullname(p.name, 'N');
+        return namep;
+    }
+    for (i64 g = lstgx; g >= 0; g--) {
+        if (gnametable[g].kind != 'V' || gnametable[g].index != p.ref) continue;
+        FnGetFullname(g, 'G');
+        return namep;
+    }
+    return nullptr;
+}
+
+// Whether a variable node's name holds no value where the statement runs:
+// at the prompt its slot holds none; in a function's lines it is no name of
+// the header, and no global of that name holds a value.
+bool Stmt::NamesNothing(i64 n) {
+    if (n < 0 || parsetree[n].kind != 'V') return false;
+    const char* name = variable_name(n);
+    if (!name || name[0] == '[') return false;
+    if (row < 0) return parsetree[n].ref > 0 && vtable[parsetree[n].ref].rank == -1;
+    if (FnFindName0(name, row) >= 0) return false;
+    i64 g = FnFindName(name, 'G');
+    return g < 0 || (gnametable[g].kind == 'V' && vtable[gnametable[g].index].rank == -1);
+}
+
+// A name that names nothing, standing where a function would go before or
+// after a value: the code's words say that it is not defined, as a
+// function whose definition was refused is not.
+i64 Stmt::NotDefined(i64 code, i64 n) {
+    if (!NamesNothing(n)) return code;
+    std::string words = variable_name(n);
+    words += " is not defined: no function or value has that name";
+    return ErrSay(code, words.c_str());
+}
+
 // A variable read by name: out holds its value slot and local name index.
 i64 Stmt::VariableToken(const i64 out[3]) {
-    if (state) return E_PARSE;
+    if (state) {
+        i64 v = Node('V', out[1]);
+        if (v < 0) return errchk;
+        parsetree[v].name = out[2];
+        return NotDefined(E_PARSE, NamesNothing(v) ? v : ops.back());
+    }
     i64 v = Node('V', out[1]);
     if (v < 0) return errchk;
     parsetree[v].name = out[2];
@@ -284,7 +329,7 @@ i64 Stmt::VariableToken(const i64 out[3]) {
 }
 
 i64 Stmt::NumberToken() {
-    if (state) return E_MISSING_FN;
+    if (state) return NotDefined(E_MISSING_FN, ops.back());
     i64 k = Number(text);
     if (k < 0) return errchk ? errchk : E_PARSE;
     return PushValue(Node('C', k));
@@ -301,9 +346,10 @@ static bool literal_before(const Stmt& s) {
 
 i64 Stmt::QuoteToken() {
     if (At(cursor) == '\'' && afterdot) return DotOperand();
-    if (state)
-        return At(cursor) == '\'' && literal_before(*this) ? ErrSay(E_NAME_START, TEXT_AFTER_LITERAL)
-                                                            : E_NAME_START;
+    if (state) {
+        if (At(cursor) == '\'' && literal_before(*this)) return ErrSay(E_NAME_START, TEXT_AFTER_LITERAL);
+        return ops.empty() ? E_NAME_START : NotDefined(E_NAME_START, ops.back());
+    }
     i64 k = At(cursor) == '\'' ? String(text) : Symbols(text);
     if (k < 0) return errchk ? errchk : E_PARSE;
     return PushValue(Node('C', k));
@@ -386,9 +432,9 @@ i64 Stmt::ParenToken() {
         cursor += 2;
         return PushValue(Node('C', c));
     }
-    if (state) return control_word_before(text, cursor)
-                          ? ErrSay(E_PAREN_MISSING_FN, CONTROL_OUTSIDE)
-                          : E_PAREN_MISSING_FN;
+    if (state)
+        return control_word_before(text, cursor) ? ErrSay(E_PAREN_MISSING_FN, CONTROL_OUTSIDE)
+                                                 : NotDefined(E_PAREN_MISSING_FN, ops.back());
     if (d == '[' && OpensTable()) {
         if (intable) return E_SYNTAX;
         intable = true;

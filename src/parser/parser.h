@@ -226,6 +226,13 @@ i64 ZemParserNewInit(zem_line* lines, i64 n);
 // binds them as its own locals.
 i64 ParseTempCount();
 const char* ParseTempName(i64 i);
+// Whether a name is a loop temporary's: those end with "_", which no name a
+// user writes does.
+bool IsLoopTempName(const char* name);
+// Whether the branch of output line `line` of the last rewriting asks for
+// a single truth value (the test of an if or a while): any other condition
+// is a length error there.
+bool ParseAsksSingle(i64 line);
 int ParseIsLabel(const char* s);
 i64 ZemParserNew(char* s, i64 len, i64 row, i64 lineno, i64 x);
 i64 ParseChkPare(zem_line* lines, i64 n);

@@ -65,7 +65,7 @@ struct br_entry {
     i64 target;     // line when taken: 0 leaves, BR_COMPUTED computed at run time
     i64 list;       // overflow index of further labels (-1 ended), -1 none
     double d1, d2;  // the evaluator's
-    i64 w6;         // the evaluator's
+    i64 single;     // 1: the condition must be one truth value (an if's or a while's test)
 };
 static_assert(sizeof(br_entry) == 48, "branch record must be six words");
 constexpr i64 BR_COMPUTED = -100;  // target: the value of the statement

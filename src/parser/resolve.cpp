@@ -1,5 +1,6 @@
 // Resolving a name met in a statement, quad names, and reading the name of
 // a function from its header.
+#include <cstdio>
 #include <cstring>
 
 #include "eval/eval.h"
@@ -51,11 +52,37 @@ static i64 ResolveOutside(i64 out[3], bool dynamic) {
     return 0;
 }
 
+// A loop temporary of the function whose lines are parsed, the name read
+// and the "_" that ends it: the rewriting alone writes such a name (its
+// last run made the lines parsed), no user can. Its local entry, or -1
+// (cursor unmoved) when it is none.
+static i64 LoopTemp(const char* text, i64 row) {
+    i64 end = cursor;
+    while (text[end] == '_') end++;
+    char full[NAMESIZE];
+    if (snprintf(full, sizeof full, "%s%.*s", namez, (int)(end - cursor), text + cursor) >=
+        (int)sizeof full)
+        return -1;
+    for (i64 k = 0; k < ParseTempCount(); k++) {
+        if (strcmp(ParseTempName(k), full) != 0) continue;
+        i64 e = FnFindName1(full, row);
+        if (e < 0) return -1;
+        cursor = end;
+        while (text[cursor] == ' ') cursor++;
+        return e;
+    }
+    return -1;
+}
+
 i64 nGet(char* text, const char* /*classes*/, i64 out[3], i64 row, i64 /*reserved*/, bool label,
          i64 branch) {
     if (Name0(text) != 0) {
         if (!isletter(text[cursor])) return E_NAME_START;
         if (Name(text)) return errchk;
+        if (row >= 0 && exelock != 1 && text[cursor] == '_') {
+            i64 e = LoopTemp(text, row);
+            if (e >= 0) return LocalOut(e, out);
+        }
     }
     if (row >= 0) {
         if ((label && text[cursor] == ':') || branch) {

@@ -79,7 +79,7 @@ static void ClearNode(parse_node* n) {
 static void ClearBranch(br_entry* b) {
     b->next = b->target = b->list = -1;
     b->d1 = b->d2 = 0.0;
-    b->w6 = 0;
+    b->single = 0;
 }
 
 // A function row as a fresh definition finds it (words 5 and 9 untouched).

@@ -20,8 +20,9 @@ struct script_walk {
     i64 total;         // lines in the list
     i64 width;         // the run's work-line width
     std::string work;  // the current line cleaned, see WalkText
-    // A statement still open at the end of the list: the line whose "("
-    // stayed open, where the failure is reported (nullptr: none).
+    // The line a failure is reported at instead of the current one: the
+    // line whose "(" stayed open at the end of the list, or the line of a
+    // function block that holds a structure error (nullptr: none).
     zem_line* unclosed;
     i64 unclosednumber;
 };

@@ -3,7 +3,7 @@
 binaries, whose outputs must be the same byte for byte.
 
     randprog.py OLD NEW [SESSIONS] [SEED] [--jobs N] [--kind K] [--saves P]
-                [--show K]
+                [--show K] [--older]
 
 Used when the evaluator changes in a way that must not be seen (speed
 work): OLD is a binary built before the change, NEW after it. Two kinds of
@@ -24,6 +24,13 @@ session, taken at random (a ring seven times in ten):
   and long locals, also while a call of them is suspended; failed lines
   left at the prompt and cleared every way; saves and loads within the
   session (taken only with --kind wear).
+
+A third kind, blocks, runs only when asked for (--kind blocks): functions
+whose if, while, for and case bodies are blocks of statements apart by
+";", with break and continue after a ";" and statements after a block's
+"}", given to NEW so and to OLD written out one statement a line; the
+lines errors and )SI show are masked. --older compares with a binary that
+reads an if's condition of several items as every item (see every_item).
 
 A share of the sessions (--saves, 0.1 by default: a load is slow) save
 the workspace with `)SAVE ws`, in a fresh directory of each binary's own
@@ -487,7 +494,277 @@ def wear(r):
     return lines, lambda: wear_later_op(r, state)
 
 
-KINDS = {"classic": classic, "ring": ring, "wear": wear}
+
+
+# Block sessions: functions whose if, while, for and case bodies are blocks
+# holding several statements apart by ";", break and continue after a ";",
+# and statements after a block's "}" on the same line. Each function is
+# written twice: on few lines as above (the new binary's input) and out,
+# one statement a line (the old binary's), which every version reads the
+# same way. The two must do the same: only the numbers and text of the
+# lines that errors and )SI show, and the definition prompts, may differ
+# (masked). Conditions are single truth values, and every while counts its
+# rounds in a counter of its own that ends it.
+BLOCK_VARS = ["a", "b", "c", "z"]
+BLOCK_OPS = ["+", "-", "*", "|", "~.", "_.", "%"]
+BLOCK_CMP = ["<", ">", "=", "~=", "<=", ">="]
+
+
+def block_atom(r):
+    return r.choice(BLOCK_VARS + ["n", "n", "0", "1", "2", "3", "_1"])
+
+
+def block_cond(r):
+    k = r.random()
+    if k < 0.7:
+        return f"{block_atom(r)}{r.choice(BLOCK_CMP)}{block_atom(r)}"
+    if k < 0.85:
+        left = f"({block_atom(r)}{r.choice(BLOCK_OPS[:3])}{block_atom(r)})"
+        return f"{left}{r.choice(BLOCK_CMP)}{block_atom(r)}"
+    return f"~{block_atom(r)}{r.choice(BLOCK_CMP)}{block_atom(r)}"
+
+
+def block_plain(r):
+    """A statement of single numbers, an output, or now and then an error."""
+    v = r.choice(BLOCK_VARS)
+    k = r.random()
+    if k < 0.7:
+        return f"{v}<-{block_atom(r)}{r.choice(BLOCK_OPS)}{block_atom(r)}"
+    if k < 0.82:
+        return f"{v}<-{v}+1"
+    if k < 0.92:
+        return f"[]<-{v}"
+    return r.choice(["z<-'a'+n", "z<-(1 2)+1 2 3", "c<-nosuch+1"])
+
+
+def block_body(r, depth, loop, state):
+    """A list of statements: plain ones and structures, with break and
+    continue inside loops. A statement is ('s', text), ('jump', word), or a
+    structure: ('if', cond, then, else or None), ('while', counter, cond,
+    body), ('for', variable, range, body), ('case', subject, entries,
+    default or None)."""
+    out = []
+    for _ in range(r.randint(1, 3 if depth else 5)):
+        k = r.random()
+        if k < 0.04:
+            # a branch ends its line: alone in a block of its own
+            out.append(("if", block_cond(r), [("s", "->0")], None))
+        elif loop and k < 0.14:
+            out.append(("if", block_cond(r), block_body(r, depth + 1, loop, state)[:1]
+                        + [("jump", r.choice(["break", "continue"]))], None))
+        elif depth < 2 and k < 0.3:
+            els = block_body(r, depth + 1, loop, state) if r.random() < 0.5 else None
+            out.append(("if", block_cond(r), block_body(r, depth + 1, loop, state), els))
+        elif depth < 2 and k < 0.42:
+            state["loops"] += 1
+            q = f"q{state['loops']}"
+            out.append(("while", q, block_cond(r), block_body(r, depth + 1, True, state)))
+        elif depth < 2 and k < 0.52:
+            state["loops"] += 1
+            v = f"j{state['loops']}"
+            rng = r.choice(["1;3", "0;n", "3;1;_1", "1;4;2", "1 2 3", "!n", "a,b"])
+            out.append(("for", v, rng, block_body(r, depth + 1, True, state)))
+        elif depth == 0 and k < 0.58:
+            entries = [(r.choice(["1", "2 3", "0", "_1"]), block_body(r, 2, loop, state))
+                       for _ in range(r.randint(1, 3))]
+            default = block_body(r, 2, loop, state) if r.random() < 0.5 else None
+            out.append(("case", r.choice(["a", "n", "b|3"]), entries, default))
+        else:
+            out.append(("s", block_plain(r)))
+    return out
+
+
+def write_out(stmts):
+    """The statements one a line (the old binary's form)."""
+    lines = []
+    for st in stmts:
+        kind = st[0]
+        if kind == "s":
+            lines.append(st[1])
+        elif kind == "jump":
+            lines.append(st[1])
+        elif kind == "if":
+            lines.append(f"if ({st[1]}) {{")
+            lines += write_out(st[2])
+            if st[3] is not None:
+                lines.append("} else {")
+                lines += write_out(st[3])
+            lines.append("}")
+        elif kind == "while":
+            lines.append(f"{st[1]}<-0")
+            lines.append(f"while ((6>{st[1]}<-{st[1]}+1)^{st[2]}) {{")
+            lines += write_out(st[3])
+            lines.append("}")
+        elif kind == "for":
+            lines.append(f"for ({st[1]}:{st[2]}) {{")
+            lines += write_out(st[3])
+            lines.append("}")
+        else:
+            lines.append(f"case ({st[1]}) {{")
+            for labels, body in st[2]:
+                first = write_out(body)
+                lines.append(f"{labels}: {first[0]}")
+                lines += first[1:]
+            if st[3] is not None:
+                default = write_out(st[3])
+                lines.append(f"else {default[0]}")
+                lines += default[1:]
+            lines.append("}")
+    return lines
+
+
+def write_in(r, stmts):
+    """The same statements on few lines (the new binary's form): blocks in
+    braces on one line, statements apart by ";", statements after a "}",
+    and now and then a body without braces, which runs to the end of the
+    line. A list of text pieces, each ending a line or continuing it."""
+    lines, cur = [], []
+
+    def flush():
+        if cur:
+            lines.append("; ".join(cur))
+            cur.clear()
+
+    for st in stmts:
+        kind = st[0]
+        if kind == "case":
+            # a case's entries stand on lines of their own, its "}" too;
+            # what follows that "}" on its line comes after the case
+            flush()
+            entry_lines = []
+            for labels, body in st[2]:
+                entry_lines.append(f"{labels}: {one_line(r, body)}")
+            if st[3] is not None:
+                entry_lines.append(f"else {one_line(r, st[3])}")
+            lines.append(f"case ({st[1]}) {{{entry_lines[0]}")
+            lines += entry_lines[1:]
+            cur.append("}")
+            continue
+        if kind == "while":
+            cur.append(f"{st[1]}<-0")
+        piece, ends_line = one_statement(r, st)
+        cur.append(piece)
+        if ends_line or r.random() < 0.3:
+            flush()
+    flush()
+    return lines
+
+
+def one_line(r, stmts):
+    """Statements on one line: a body without braces runs to its end."""
+    pieces = []
+    for i, st in enumerate(stmts):
+        if st[0] == "while":
+            pieces.append(f"{st[1]}<-0")
+        pieces.append(one_statement(r, st, last=i == len(stmts) - 1)[0])
+    return "; ".join(pieces)
+
+
+def braced(r, stmts):
+    return "{" + one_line(r, stmts) + "}"
+
+
+def one_statement(r, st, last=True):
+    """One statement on one line, and whether it must end its line (a body
+    without braces takes the rest of the line)."""
+    kind = st[0]
+    if kind in ("s", "jump"):
+        return st[1], False
+    if kind == "if":
+        # a body without braces that starts with a structure is that
+        # structure alone: only one that starts with a plain statement runs
+        # to the end of the line
+        if last and st[3] is None and st[2][0][0] in ("s", "jump") and r.random() < 0.3:
+            return f"if ({st[1]}) {one_line(r, st[2])}", True
+        text = f"if ({st[1]}) {braced(r, st[2])}"
+        if st[3] is not None:
+            if last and st[3][0][0] in ("s", "jump") and r.random() < 0.3:
+                return f"{text} else {one_line(r, st[3])}", True
+            text += f" else {braced(r, st[3])}"
+        return text, False
+    if kind == "while":
+        return f"while ((6>{st[1]}<-{st[1]}+1)^{st[2]}) {braced(r, st[3])}", False
+    if kind == "for":
+        return f"for ({st[1]}:{st[2]}) {braced(r, st[3])}", False
+    raise ValueError("a case stands on lines of its own")
+
+
+def block_function(r, name):
+    state = {"loops": 0}
+    stmts = block_body(r, 0, False, state)
+    counters = "".join(f";q{k};j{k}" for k in range(1, state["loops"] + 1))
+    header = f"@.z<-{name} n;a;b;c{counters}"
+    start = "a<-n;b<-2;c<-0;z<-0"
+    old = [header, start] + write_out(stmts) + ["@."]
+    new = [header, start] + write_in(r, stmts) + ["@."]
+    return old, new
+
+
+class Stages(list):
+    """The processes of a session (the new binary's input), with the old
+    binary's input in .old and the outputs' masking in .mask."""
+    old = None
+    mask = None
+
+
+# Lines that differ between the two writings of a function: its error and
+# state-indicator lines (name[n] and the text), the carets under them, and
+# the definition prompts, which count its lines.
+BLOCK_MASKS = [(re.compile(rb"^( *\w+)\[\d+\] .*$", re.M), rb"\1[#]"),
+               (re.compile(rb"^ *\^$", re.M), b"^"),
+               (re.compile(rb"\[ ?\d+\]  "), b"")]
+
+
+# Against a binary from before an if's condition had to be a single truth
+# value (--older): that binary reads a condition of several items as every
+# item, which ^/~~ before each condition asks of the new one (~~ takes a 1.0
+# or 0.0 for a truth value, as the branch does, and refuses any other
+# number); the lines that errors and )SI show, and the words a branch to a
+# number in digits now has, are masked. ^/ makes a matrix of truth values a vector, so the new one
+# finds a length error where the old one found the matrix's branch format
+# error: the two messages are masked alike. Its statements make more
+# temporaries, so a recursion without end fills the stack a level sooner:
+# a run of state-indicator lines of one function counts as one.
+OLDER_MASKS = BLOCK_MASKS + [
+    (re.compile(rb": a branch goes to a label.*$", re.M), b""),
+    (re.compile(rb"Error: (length error|branch format error)$", re.M), b"Error: <length>"),
+    (re.compile(rb"^( *\w+\[#\]\n)(?:\1)+", re.M), rb"\1")]
+
+
+def every_item(stages):
+    """The stages with ^/~~ before the condition of each if."""
+    older = Stages([[re.sub(r"\bif \(", "if (^/~~", l) for l in lines] for lines in stages])
+    older.old = getattr(stages, "old", None) or stages
+    older.mask = OLDER_MASKS
+    return older
+
+
+def blocks(r):
+    """Lines defining block functions and calling them, for the new binary;
+    the old binary's lines in .old."""
+    old, new = [], []
+    names = [f"b{k}" for k in range(r.randint(1, 3))]
+    for name in names:
+        o, n = block_function(r, name)
+        old += o
+        new += n
+    calls = []
+    for k in range(r.randint(4, 10)):
+        if r.random() < 0.7:
+            arg = r.choice(["0", "1", "2", "3", "5", "_1", "_7", "2.5"])
+            calls.append(f"{r.choice(names)} {arg}")
+        else:
+            calls.append(r.choice([")SI", ")VARS", "->", ")SIC", "z", "a"]))
+        # a few suspended calls at a time: a binary from before the while's
+        # test asked for one value held table words for each of its loops
+        if k % 3 == 2:
+            calls.append(")SIC")
+    lines = Stages(new + calls)
+    lines.old = old + calls
+    return lines, lambda: r.choice([")SI", ")SIC"])
+
+
+KINDS = {"classic": classic, "ring": ring, "wear": wear, "blocks": blocks}
 TIMEOUT = 10  # seconds a process may take; a session takes well under one
 STAMP = re.compile(rb"\d{4}\.\d\d\.\d\d \d\d:\d\d:\d\d \(gmt[-+]?\d+\)")
 
@@ -499,6 +776,12 @@ def session(seed, k, kind=None, saves=0.1):
     if kind is None:
         kind = "classic" if r.random() < 0.3 else "ring"
     lines, op = KINDS[kind](r)
+    if isinstance(lines, Stages):
+        # two writings: no save, whose files hold the lines as written
+        stages = Stages([lines + [")SI", ")VARS", ")OFF"]])
+        stages.old = [lines.old + [")SI", ")VARS", ")OFF"]]
+        stages.mask = BLOCK_MASKS
+        return stages
     if r.random() >= saves:
         return [lines + [")SI", ")VARS", ")OFF"]]
     # saved at a random point: a suspended state indicator goes with it
@@ -521,12 +804,15 @@ def run(binary, lines, cwd):
         return "timeout", b"", b""
 
 
-def outcome(binary, stages):
+def outcome(binary, stages, masks=None):
     """What a binary gives for a session: per process its exit code, output
     and errors, then the files left in its directory. The directory's path
-    and the times saving and loading print are masked."""
+    and the times saving and loading print are masked, and so is what the
+    pairs (pattern, replacement) of masks find."""
     with tempfile.TemporaryDirectory(prefix="zemdiff") as d:
         def mask(data):
+            for pattern, replacement in masks or []:
+                data = pattern.sub(replacement, data)
             return STAMP.sub(b"<time>", data.replace(os.fsencode(d), b"<dir>"))
         parts = []
         for n, lines in enumerate(stages, 1):
@@ -546,11 +832,15 @@ def without_file_bytes(parts):
     return [(what, b"" if what.startswith("file ") else data) for what, data in parts]
 
 
-def check(old, new, seed, k, kind, saves, file_bytes=True):
+def check(old, new, seed, k, kind, saves, older=False, file_bytes=True):
     """Session k on both binaries: (k, the difference or None, whether a
     process ran out of time)."""
     stages = session(seed, k, kind, saves)
-    a, b = outcome(old, stages), outcome(new, stages)
+    if older:
+        stages = every_item(stages)
+    masks = getattr(stages, "mask", None)
+    a = outcome(old, getattr(stages, "old", None) or stages, masks)
+    b = outcome(new, stages, masks)
     if not file_bytes:
         a, b = without_file_bytes(a), without_file_bytes(b)
     late = any(what.endswith("exit code") and code == b"timeout" for what, code in a + b)
@@ -560,6 +850,9 @@ def check(old, new, seed, k, kind, saves, file_bytes=True):
 def show_difference(k, stages, a, b):
     for n, lines in enumerate(stages, 1):
         print(f"--- session {k}, process {n} input:")
+        print("\n".join(lines))
+    for n, lines in enumerate(getattr(stages, "old", None) or [], 1):
+        print(f"--- session {k}, process {n} input of the old binary:")
         print("\n".join(lines))
     for (what, x), (_, y) in zip(a, b):
         if x == y:
@@ -598,7 +891,12 @@ def main():
                    help="run every session and list those that differ, each with the first "
                         "part that differs and whether OLD refused a save, instead of stopping "
                         "at the first")
+    p.add_argument("--older", action="store_true",
+                   help="OLD reads an if's condition of several items as every item: NEW is "
+                        "given ^/ before each, line numbers and texts are masked, nothing saved")
     args = p.parse_args()
+    if args.older:
+        args.saves = 0
     if args.show is not None:
         for n, lines in enumerate(session(args.seed, args.show, args.kind, args.saves), 1):
             print(f"--- process {n}:")
@@ -608,7 +906,7 @@ def main():
     done, late = 0, []
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         futures = [pool.submit(check, args.old, args.new, args.seed, k, args.kind,
-                               args.saves, not args.no_file_bytes)
+                               args.saves, args.older, not args.no_file_bytes)
                    for k in range(args.sessions)]
         for future in concurrent.futures.as_completed(futures):
             done += 1

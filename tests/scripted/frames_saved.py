@@ -25,7 +25,7 @@ MUTUAL = ["@.z<-od n", "z<-0", "->(n<=0)/0", "z<-n,n", "z<-ev n-1", "z<-5 6", "@
 EXECUTE = ["@.z<-f n;t", "t<-n*2", "if (n>0) {z<-!.'g n-1'} else {z<-0}", "z<-z+t+n", "@.",
            "@.z<-g n", "z<-f n", "@."]
 EACH = ["@.z<-ev n", "z<-od n-1", "@.", "@.z<-od n",
-        "if (n<=0) {z<-0} else {z<-ev n-1}", "@."]
+        "if (^/n<=0) {z<-0} else {z<-ev n-1}", "@."]
 
 # name: (lines before the save, lines run after the load, what they print)
 SESSIONS = {

@@ -35,25 +35,14 @@ struct RewriteCase {
 
 // The check a numeric for makes on entering and leaving its loop.
 std::string Singles(const char* v, const char* limit, const char* step) {
-    return std::string("->(((2-^/1=(#,") + v + "),(#,(" + limit + ")),#,(" + step +
-           "))#1),0)!.L1,L1";
-}
-
-// The check a while makes of its condition on leaving the loop.
-std::string WhileCheck(const char* t) {
-    std::string check = "->(((2-^/1=#,";
-    check += t;
-    check += ")#1),0)!.L1,L1";
-    return check;
+    return std::string("->((^/1=(#,") + v + "),(#,(" + limit + ")),#,(" + step + "))/0)/L1";
 }
 
 TEST(FuncRewrite, StructuresBecomeLabelledBranchLines) {
     const RewriteCase cases[] = {
         {{"if (x>0) y<-1", "else y<-2"}, "->(~x>0)/L0 | y<-1 | ->L1 | L0: | y<-2 | L1:"},
         {{"if (x>0) y<-1"}, "->(~x>0)/L0 | y<-1 |    | L0:"},
-        {{"while (i<3) i<-i+1"},
-         "L0:->(idx_w9<-~~i<3)!.L2,L2,L2 | ->(idx_w9)!.L2,L2 | i<-i+1 | ->L0 | L2:" +
-             WhileCheck("idx_w9") + " | L1:"},
+        {{"while (i<3) i<-i+1"}, "L0:->(~i<3)/L1 | i<-i+1 | ->L0 | L1:"},
         {{"for (i:1;10) s<-s+i"},
          "i<-(1)-1 | " + Singles("i", "10", "1") +
              " | L0:->(~(10)<i<-i+1)!.L1 | s<-s+i | ->L0 | L1:" + Singles("i", "10", "1")},
@@ -70,15 +59,13 @@ TEST(FuncRewrite, StructuresBecomeLabelledBranchLines) {
          "T<-(1)-1 | " + Singles("T", "3", "1") +
              " | L0:->(~(3)<T<-T+1)!.L1 | s | ->L0 | L1:" + Singles("T", "3", "1")},
         {{"for (v:x) s<-s+v"},
-         "->(0=idx_l9<-#idx_v9<-x)/L2 | idx_i9<-0 | L0:v<-idx_v9[idx_i9+[]IO] | s<-s+v | "
-         "L1:->(idx_l9>idx_i9<-idx_i9+1)/L0 | L2:"},
+         "->(0=idx_l9_<-#idx_v9_<-x)/L2 | idx_i9_<-0 | L0:v<-idx_v9_[idx_i9_+[]IO] | s<-s+v | "
+         "L1:->(idx_l9_>idx_i9_<-idx_i9_+1)/L0 | L2:"},
         {{"while (a) {", "if (b) continue", "break", "}"},
-         "L0:->(idx_w9<-~~a)!.L2,L2,L2 | ->(idx_w9)!.L2,L2 | ->(~b)/L3 | ->L0 |    | L3: | ->L1 |  "
-         "| ->L0 | L2:" +
-             WhileCheck("idx_w9") + " | L1:"},
+         "L0:->(~a)/L1 | ->(~b)/L2 | ->L0 |    | L2: | ->L1 |  | ->L0 | L1:"},
         {{"for (v:x) {if (v) break}"},
-         "->(0=idx_l9<-#idx_v9<-x)/L2 | idx_i9<-0 | L0:v<-idx_v9[idx_i9+[]IO] | ->(~v)/L3 | ->L2 |    "
-         "| L3: | L1:->(idx_l9>idx_i9<-idx_i9+1)/L0 | L2:"},
+         "->(0=idx_l9_<-#idx_v9_<-x)/L2 | idx_i9_<-0 | L0:v<-idx_v9_[idx_i9_+[]IO] | ->(~v)/L3 | "
+         "->L2 |    | L3: | L1:->(idx_l9_>idx_i9_<-idx_i9_+1)/L0 | L2:"},
         {{"if (a) {b} else {c}"}, "->(~a)/L0 | b |  | ->L1 | L0: | c | L1:"},
         {{"pelse<-1;elsewhere<-2"}, "pelse<-1;elsewhere<-2"},
         {{"format<-1", "cases<-2", "iff (x)"}, "format<-1 | cases<-2 | iff (x)"},
@@ -93,12 +80,66 @@ TEST(FuncRewrite, StructuresBecomeLabelledBranchLines) {
     }
 }
 
+// Braces close a block: what follows the "}" comes after the structure.
+// Inside braces, and on a line, each statement apart by ";" is rewritten on
+// its own when a control word stands on either side; plain statements stay
+// one line. A body without braces runs to the end of its line, unless it is
+// a structure, which ends where it ends.
+TEST(FuncRewrite, StatementsAfterBlocksAndApartBySemicolons) {
+    const RewriteCase cases[] = {
+        {{"if (a) {b}; c"}, "->(~a)/L0 | b |    | L0: | c"},
+        {{"if (a) {b} else {c}; d"}, "->(~a)/L0 | b |  | ->L1 | L0: | c | L1: | d"},
+        {{"while (a) {b; break; c}"}, "L0:->(~a)/L1 | b | ->L1 | c | ->L0 | L1:"},
+        {{"x<-1; if (a) y"}, "x<-1 | ->(~a)/L0 | y |    | L0:"},
+        {{"if (a) b; c"}, "->(~a)/L0 | b; c |    | L0:"},
+        {{"if (a) b; break"}, "fault at 1 code 26"},  // a break seen, in no loop,
+        {{"for (v:x) {if (v) {continue}; s}"},
+         "->(0=idx_l9_<-#idx_v9_<-x)/L2 | idx_i9_<-0 | L0:v<-idx_v9_[idx_i9_+[]IO] | ->(~v)/L3 | "
+         "->L1 |    | L3: | s | L1:->(idx_l9_>idx_i9_<-idx_i9_+1)/L0 | L2:"},
+        {{"case (x) {1: a}; b"}, "->(~(x)?1)/CS21 | a | ->L0 | CS21: | L0: |  | b"},
+        {{"if (a) {b} else if (c) {d}; e"},
+         "->(~a)/L0 | b |  | ->L1 | L0: | ->(~c)/L2 | d |    | L2: | L1: | e"},
+        {{"p; q[1;2]; (r;s)"}, "p; q[1;2]; (r;s)"},
+        {{"a; 'x; if (b) c'"}, "a; 'x; if (b) c'"},
+        {{"z<-{h:x}"}, "fault at 1 code 26"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body[0]);
+        EXPECT_EQ(Rewrite(c.body), c.expected);
+    }
+}
+
+// The tests of an if and a while ask for a single truth value; the other
+// branches (a for over a vector's, a case's, the user's own) do not.
+TEST(FuncRewrite, TheTestsOfIfAndWhileAskForOneTruthValue) {
+    Rewrite({"if (a) b", "while (c) d", "for (e:x) f", "->(g)/0"});
+    std::vector<i64> asking;
+    for (i64 i = 0; i < newln; i++)
+        if (ParseAsksSingle(i)) asking.push_back(i);
+    EXPECT_EQ(asking, (std::vector<i64>{1, 5}));
+    // A numeric for's checks of its single numbers ask the same.
+    Rewrite({"for (i:1;3) e"});
+    asking.clear();
+    for (i64 i = 0; i < newln; i++)
+        if (ParseAsksSingle(i)) asking.push_back(i);
+    EXPECT_EQ(asking, (std::vector<i64>{2, 6}));
+}
+
+// A temporary's number skips one whose name the function's text holds.
+TEST(FuncRewrite, TemporariesAvoidNamesTheTextHolds) {
+    Rewrite({"for (a:x) s", "t<-idx_l9_"});
+    ASSERT_EQ(ParseTempCount(), 3);
+    EXPECT_STREQ(ParseTempName(0), "idx_v10_");
+    EXPECT_TRUE(IsLoopTempName("idx_v10_"));
+    EXPECT_FALSE(IsLoopTempName("idx_v10"));
+}
+
 TEST(FuncRewrite, EveryRewritingNamesItsTemporariesTheSameWay) {
     Lines body = {"for (a:x) s", "for (b:y) t"};
     std::string first = Rewrite(body);
     ASSERT_EQ(ParseTempCount(), 6);
-    EXPECT_STREQ(ParseTempName(0), "idx_v9");
-    EXPECT_STREQ(ParseTempName(5), "idx_i10");
+    EXPECT_STREQ(ParseTempName(0), "idx_v9_");
+    EXPECT_STREQ(ParseTempName(5), "idx_i10_");
     Rewrite({"x<-1"});
     EXPECT_EQ(ParseTempCount(), 0);
     EXPECT_EQ(Rewrite(body), first);
@@ -128,8 +169,7 @@ TEST(FuncRewrite, TaggedWithTheInputLine) {
     std::vector<i64> tags;
     zem_line* l = line0->next;
     for (i64 i = 0; i < newln; i++, l = l->next) tags.push_back(l->tag);
-    // The check on leaving the loop belongs to the while line.
-    EXPECT_EQ(tags, (std::vector<i64>{0, 1, 1, 2, 3, 3, 1, 3}));
+    EXPECT_EQ(tags, (std::vector<i64>{0, 1, 2, 3, 3, 3}));
 }
 
 class FuncShot : public ::testing::Test {
