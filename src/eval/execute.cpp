@@ -68,6 +68,9 @@ static i64 deliver(i64 res, i64 r) {
     }
     if (isnamedslot(r) || r == res) return r;
     GenStore(res, -1, r);
+    // The text's last temporary is read: its large block goes now, not when
+    // a later statement happens to take the same slot again.
+    ReleaseTemp(r);
     return errchk ? errchk : res;
 }
 
