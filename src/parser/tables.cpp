@@ -9,6 +9,7 @@
 
 #include "eval/eval.h"
 #include "parser/parse_state.h"
+#include "values/operand.h"
 
 parse_node parsetree[PTSIZE];
 fn_node fnodetable[FNSIZE];
@@ -35,21 +36,15 @@ i64 TableFull(char table) {
         {'F', "the functions", FTSIZE - FIRSTFN, ")CLEAR frees them"},
         {'A', "the names of function headers and calls", NTSIZE, ")SIC or )CLEAR frees them"},
         {'T', "the characters after the 8th of long names", TNSIZE, ")SIC or )CLEAR frees them"},
-        {'V', "the value slots of variables, locals and temporaries", VTSIZE,
-         ")SIC or )CLEAR frees them"},
         {'N', "the parse nodes", PTSIZE, ")SIC frees those of suspended calls"},
         {'E', "the function applications", FNSIZE, ")SIC frees those of suspended calls"},
         {'B', "the branch records", BRSIZE, ")SIC frees those of suspended calls"},
         {'O', "the branch targets", OVSIZE, ")SIC frees those of suspended calls"},
         {'C', "the constants", CTSIZE, ")SIC frees those of suspended calls"},
     };
-    for (const full& t : tables) {
-        if (t.table != table) continue;
-        char words[160];
-        std::snprintf(words, sizeof words, "one table is full: %s, at most %lld; %s", t.what,
-                      static_cast<long long>(t.most), t.frees);
-        ErrSay(E_TABLE_FULL, words);
-    }
+    if (table == 'V') return ValueSlotsFull();
+    for (const full& t : tables)
+        if (t.table == table) return SayTableFull(t.what, t.most, t.frees);
     return errchk = E_TABLE_FULL;
 }
 

@@ -103,6 +103,13 @@ void ErrForget() {
     said.clear();
 }
 
+i64 SayTableFull(const char* what, i64 most, const char* frees) {
+    char words[160];
+    std::snprintf(words, sizeof words, "one table is full: %s, at most %lld; %s", what,
+                  static_cast<long long>(most), frees);
+    return errchk = ErrSay(E_TABLE_FULL, words);
+}
+
 const char* errtext(i64 code) {
     for (const message& m : messages)
         if (m.code == code) return m.text;

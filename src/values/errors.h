@@ -94,6 +94,9 @@ enum errcode : int64_t {
 // before a line of any kind runs.
 int64_t ErrSay(int64_t code, const char* words);
 void ErrForget();
+// A full table, its words saying which one, how much it holds and what
+// frees it: E_TABLE_FULL, also in errchk.
+int64_t SayTableFull(const char* what, int64_t most, const char* frees);
 // Message text of an error code, or nullptr when the code has none.
 const char* errtext(int64_t code);
 // Prints "Error: " and the code's message on a line of its own.

@@ -11,9 +11,14 @@ void EmptySlot(i64 vx) {
     s->rank = -1;
 }
 
+i64 ValueSlotsFull() {
+    return SayTableFull("the value slots of variables, locals and temporaries", VTSIZE,
+                        ")SIC or )CLEAR frees them");
+}
+
 i64 TakeSlots(i64 n, i64* base) {
     i64 limit = lstvxend < SYSTART ? lstvxend : SYSTART;
-    if (lstvx + n >= limit) return errchk = E_TABLE_FULL;
+    if (lstvx + n >= limit) return ValueSlotsFull();
     *base = lstvx + 1;
     for (i64 k = 0; k < n; k++) EmptySlot(*base + k);
     lstvx += n;

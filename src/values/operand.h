@@ -121,6 +121,8 @@ i64 IoOrigin(i64 io);
 void EmptySlot(i64 vx);
 // Lends n emptied slots from *base on; E_TABLE_FULL when the value table is full.
 i64 TakeSlots(i64 n, i64* base);
+// The value table is full: E_TABLE_FULL with words that say so.
+i64 ValueSlotsFull();
 // Puts a descriptor in a lent slot for reading: the data stay with their
 // owner, and the collector keeps the slot's address up to date.
 void LendSlot(i64 vx, const val_item* item);

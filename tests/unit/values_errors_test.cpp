@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "values/operand.h"
 #include "values/values.h"
 
 static std::string ErrorLine(i64 code) {
@@ -76,4 +77,22 @@ TEST(ValuesErrors, WordsLeftWithACode) {
     ErrSay(E_DOMAIN, "stale");
     ErrForget();
     EXPECT_EQ(ErrorLine(E_DOMAIN), "Error: domain error\n");
+}
+
+// A value table with no room names itself, how much it holds and what frees
+// it, for every routine that takes slots; nothing is taken.
+TEST(ValuesErrors, FullValueTableSaysWhich) {
+    i64 kept = lstvx, kept_end = lstvxend;
+    lstvxend = SYSTART;
+    lstvx = SYSTART - 2;
+    i64 base = -1;
+    EXPECT_EQ(TakeSlots(2, &base), E_TABLE_FULL);
+    EXPECT_EQ(errchk, E_TABLE_FULL);
+    EXPECT_EQ(lstvx, SYSTART - 2);
+    EXPECT_EQ(ErrorLine(E_TABLE_FULL),
+              "Error: one table is full: the value slots of variables, locals and temporaries, "
+              "at most 16384; )SIC or )CLEAR frees them\n");
+    lstvx = kept;
+    lstvxend = kept_end;
+    errchk = 0;
 }
