@@ -62,6 +62,7 @@ i64 SetHeadFirst(i64 row, i64 depth, i64 io) {
     if (!f || global_name(row) < 0) return fail_at(row, depth, 0), errchk = E_FN_NOT_LISTED;
     fe.gname = global_name(row);
     FnGetFullname(fe.gname, 'G');
+    std::vector<std::string> stopped = SiTextsOf(row);
     i64 bad = ZemParserNewInit(f->trim, f->ntrim);
     if (bad || errchk) {
         // The structure error is shown at its source line, and so is the
@@ -71,10 +72,12 @@ i64 SetHeadFirst(i64 row, i64 depth, i64 io) {
         if (epos < 0) epos = 0;
         FunCopyLines(f->exec, f->src, f->nsrc);
         f->nexec = f->nsrc;
+        SiKeepChanged(row, stopped);
         return fail_at(row, depth, t ? t->tag : bad);
     }
     FunCopyLines(f->exec, line0, newln);
     f->nexec = newln;
+    SiKeepChanged(row, stopped);
     fe.stcount = static_cast<i64*>(acalloc(newln, sizeof(i64)));
     fe.stlist = static_cast<stmt_node**>(acalloc(newln, sizeof(stmt_node*)));
     ib_lines[row] = newln;
@@ -115,6 +118,7 @@ i64 SetHeadFirst(i64 row, i64 depth, i64 io) {
 i64 CheckStructures(i64 row, i64* line) {
     zem_func* f = functable[row].func;
     errchk = 0;
+    std::vector<std::string> stopped = SiTextsOf(row);
     i64 bad = ZemParserNewInit(f->trim, f->ntrim);
     if (!bad && !errchk) return 0;
     i64 g = global_name(row);

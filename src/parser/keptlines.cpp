@@ -1,6 +1,9 @@
 // The lines of suspended calls whose functions were defined again: the
 // state indicator shows the line each call stopped at, not the line of that
 // number in the new definition.
+#include <string>
+#include <vector>
+
 #include "eval/eval.h"
 #include "parser/parser.h"
 
@@ -21,6 +24,28 @@ void SiKeepLines(i64 row) {
         si_entry& e = sitable[s];
         if (e.row != row || e.line < 0) continue;
         kept[s] = line_text(row, e.line);
+        e.line = -1 - e.line;
+    }
+}
+
+std::vector<std::string> SiTextsOf(i64 row) {
+    std::vector<std::string> texts;
+    for (i64 s = 0; s <= sidx; s++) {
+        const si_entry& e = sitable[s];
+        if (e.row != row || e.line < 0) continue;
+        texts.resize(static_cast<size_t>(sidx + 1));
+        texts[static_cast<size_t>(s)] = line_text(row, e.line);
+    }
+    return texts;
+}
+
+void SiKeepChanged(i64 row, const std::vector<std::string>& before) {
+    for (i64 s = 0; s <= sidx && s < static_cast<i64>(before.size()); s++) {
+        si_entry& e = sitable[s];
+        if (e.row != row || e.line < 0) continue;
+        const std::string& was = before[static_cast<size_t>(s)];
+        if (was == line_text(row, e.line)) continue;
+        kept[s] = was;
         e.line = -1 - e.line;
     }
 }

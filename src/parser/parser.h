@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "parser/records.h"
 
@@ -75,6 +76,12 @@ i64 TakeFreeGlobal();
 // redefined when the text is gone (a workspace loaded, SiForgetKept);
 // SiMoveKept moves a level's kept text with the level.
 void SiKeepLines(i64 row);
+// A function's lines made again at a call (those of a file an earlier
+// version wrote may read otherwise): SiTextsOf(row), taken before, holds the
+// text each suspended level of row stopped at (none when it has none), and
+// SiKeepChanged keeps, as SiKeepLines does, those whose line now differs.
+std::vector<std::string> SiTextsOf(i64 row);
+void SiKeepChanged(i64 row, const std::vector<std::string>& before);
 i64 SiLine(i64 level);
 std::string SiLineText(i64 level);
 void SiForgetKept();
