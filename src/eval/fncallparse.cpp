@@ -118,7 +118,6 @@ i64 SetHeadFirst(i64 row, i64 depth, i64 io) {
 i64 CheckStructures(i64 row, i64* line) {
     zem_func* f = functable[row].func;
     errchk = 0;
-    std::vector<std::string> stopped = SiTextsOf(row);
     i64 bad = ZemParserNewInit(f->trim, f->ntrim);
     if (!bad && !errchk) return 0;
     i64 g = global_name(row);

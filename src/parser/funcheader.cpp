@@ -123,21 +123,6 @@ arguments:
 
 }  // namespace
 
-header_names HeaderOf(const func_entry& f) {
-    header_names h{-1, -1, -1, 0, 0, -1};
-    if (f.hdrlast >= 0) {
-        h.first = f.hdrmark + 1;
-        h.last = f.hdrlast;
-    }
-    if (f.result >= 0) h.result = f.result;
-    if (f.valence == 2) h.left = f.left;
-    if (f.valence >= 1) {
-        h.right = f.right;
-        h.nright = f.nright;
-    }
-    return h;
-}
-
 bool HeaderSound(const func_entry& f, i64 names_last) {
     if (f.hdrlast >= 0 && !(f.hdrmark >= -1 && f.hdrmark < f.hdrlast && f.hdrlast <= names_last))
         return false;

@@ -12,7 +12,9 @@
 // entries a standing call holds stay where they are; the header entries
 // above the last of them move down in order and the rows follow them. A
 // global entry given back keeps its slot, and the next new global name
-// takes both again.
+// takes both again. A global that holds a value keeps it (no command takes
+// a variable's value away), so the globals are looked at only after one is
+// entered or read anew, and while one that holds nothing is still held.
 #include <cstring>
 
 #include "eval/eval.h"
@@ -24,6 +26,7 @@ namespace {
 bool used[NTSIZE];   // local entries held
 i64 to[NTSIZE];      // where each held entry goes
 char fresh[TNSIZE];  // the long-name pool being made again
+bool globals_unsure = true;  // a global may hold nothing (GlobalsEntered)
 
 void raise(i64* top, i64 e) {
     if (e > *top && e <= lstnx) *top = e;
@@ -45,14 +48,28 @@ i64 standing_floor() {
     return top;
 }
 
+// The part of a row's header above floor: [*from, *to], empty when to < from.
+void header_above(i64 r, i64 floor, i64* from, i64* to) {
+    header_names h = HeaderOf(functable[r]);
+    *from = h.first > floor ? h.first : floor + 1;
+    *to = h.last < lstnx ? h.last : lstnx;
+}
+
 // Marks the entries above floor that the rows' headers hold; whether any
-// entry above floor is held by none.
+// entry above floor is held by none. Headers take ranges of their own, so
+// when their sizes add up to every entry above floor, each is held: the
+// usual case between two lines, found without marking.
 bool mark_headers(i64 floor) {
+    i64 held = 0, from, to;
+    for (i64 r = FIRSTFN; r <= lstfx; r++) {
+        header_above(r, floor, &from, &to);
+        if (to >= from) held += to - from + 1;
+    }
+    if (held == lstnx - floor) return false;
     for (i64 e = floor + 1; e <= lstnx; e++) used[e] = false;
     for (i64 r = FIRSTFN; r <= lstfx; r++) {
-        header_names h = HeaderOf(functable[r]);
-        for (i64 e = h.first > floor ? h.first : floor + 1; e <= h.last && e <= lstnx; e++)
-            used[e] = true;
+        header_above(r, floor, &from, &to);
+        for (i64 e = from; e <= to; e++) used[e] = true;
     }
     for (i64 e = floor + 1; e <= lstnx; e++)
         if (!used[e]) return true;
@@ -119,11 +136,15 @@ bool slot_held(i64 slot) {
 // mentioned): the entry keeps its slot for the next new name, and the last
 // ones go with their slots. Whether any went.
 bool give_back_globals() {
-    bool any = false;
+    if (!globals_unsure) return false;
+    bool any = false, held_empty = false;
     for (i64 g = SYMGN; g <= lstgx; g++) {
         name_entry& e = gnametable[g];
-        if (e.kind != 'V' || e.index < FIRSTVAR || e.index > lstvx || slot_held(e.index))
+        if (e.kind != 'V' || e.index < FIRSTVAR || e.index > lstvx) continue;
+        if (slot_held(e.index)) {
+            held_empty = held_empty || vtable[e.index].rank == -1;
             continue;
+        }
         i64 slot = e.index;
         ClearName(&e);
         e.index = slot;
@@ -133,6 +154,7 @@ bool give_back_globals() {
         if (gnametable[lstgx].index == lstvx && lstvx >= FIRSTVAR) lstvx--;
         ClearName(&gnametable[lstgx--]);
     }
+    globals_unsure = held_empty;
     return any;
 }
 
@@ -165,6 +187,8 @@ void pack_tails() {
 }
 
 }  // namespace
+
+void GlobalsEntered() { globals_unsure = true; }
 
 void GiveBackNames() {
     if (!LinesAtRest()) return;

@@ -10,7 +10,9 @@
 namespace {
 std::string kept[SITSIZE];  // by level
 
-// Executable line n of row's function, as the state indicator shows it.
+// Executable line n of row's function, as the state indicator shows it (as
+// FunLineIndex reads it; that one lives with the listings, which call into
+// the query layer, and this file stays below it).
 std::string line_text(i64 row, i64 n) {
     zem_func* f = row >= FIRSTFN && row <= lstfx ? functable[row].func : nullptr;
     zem_line* l = f && n < f->nexec ? FunNthLine(f->exec, n) : nullptr;

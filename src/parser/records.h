@@ -113,7 +113,21 @@ struct header_names {
     i64 nright;       // right arguments, the entries right, right + 1, ...
     i64 first, last;  // every header name, locals included (last < first: none)
 };
-header_names HeaderOf(const func_entry& f);
+// Inline: the give-back reads every row's header between any two lines.
+inline header_names HeaderOf(const func_entry& f) {
+    header_names h{-1, -1, -1, 0, 0, -1};
+    if (f.hdrlast >= 0) {
+        h.first = f.hdrmark + 1;
+        h.last = f.hdrlast;
+    }
+    if (f.result >= 0) h.result = f.result;
+    if (f.valence == 2) h.left = f.left;
+    if (f.valence >= 1) {
+        h.right = f.right;
+        h.nright = f.nright;
+    }
+    return h;
+}
 // Whether the words HeaderOf reads are consistent: the header's range lies
 // in the local name table (last entry names_last), and the result and
 // arguments the valence has lie in that range.

@@ -442,6 +442,7 @@ i64 WsRead(FILE* fp) {
     FreshFunctions();
     SiForgetKept();
     // Entries the saving process had not given back yet (an older file).
+    GlobalsEntered();
     GiveBackNames();
     return 0;
 }
