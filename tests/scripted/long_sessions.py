@@ -207,6 +207,22 @@ def mentioned_names(zem, d):
     loaded_again(zem, d, "m.zem", counts(out)[-1], "names only mentioned", ["keep"])
 
 
+def held_by_a_call(zem, d):
+    """A name only mentioned that a suspended call reads is kept over the
+    lines run while the call stands, and given back once )SIC or -> clears
+    the call: the look at the globals goes on while such a name is held."""
+    lines = ["keep<-1", "@.z<-k n", "z<-n+heldonlyname1", "@.", ")INDEX", "k 1"]
+    lines += [f"{k}+1" for k in range(50)]
+    lines += [")INDEX", ")SIC", ")INDEX", "k 2", "keep<-3", ")INDEX", "->", ")INDEX"]
+    out = run(zem, lines, d)
+    free, held, cleared, again, answered = (counts(out) + [None] * 5)[:5]
+    check(held is not None and held["lstgx"] == free["lstgx"] + 1,
+          f"a name a suspended call reads: held {held}, before {free}", out)
+    check(cleared == free, f"a name a suspended call reads: after )SIC {cleared}, {free}", out)
+    check(again == held and answered == free,
+          f"a name a suspended call reads: again {again}, after -> {answered}", out)
+
+
 # ---- functions defined again --------------------------------------------------------
 
 DEFINE_ROUNDS = 2200  # 2,048 definitions filled the name table
@@ -392,8 +408,8 @@ def do_near_the_limit(zem, d):
 def main():
     zem = os.path.abspath(sys.argv[1])
     for test in (query_rounds, typo_query_rounds, branch_rounds, kept_suspended_rounds,
-                 mentioned_names, definition_rounds, suspended_replaced, copy_rounds, limits,
-                 do_near_the_limit):
+                 mentioned_names, held_by_a_call, definition_rounds, suspended_replaced,
+                 copy_rounds, limits, do_near_the_limit):
         with tempfile.TemporaryDirectory() as d:
             test(zem, d)
     tally.finish()
