@@ -11,11 +11,15 @@
 
 // An element as two words that are equal exactly when the elements are:
 // floats compare by value (so 0.0 and -0.0 are one key), complex numbers by
-// both parts, every other type by its word. A NaN equals nothing.
+// both parts, every other type by its word. A float NaN equals nothing; a
+// datetime null equals a datetime null, as the other temporal nulls do.
 struct ekey {
     i64 a, b;
     bool never;
 };
+
+// The one key of every datetime null: a NaN's pattern, which no number has.
+constexpr i64 DATETIME_NULL_KEY = 0x7FF8000000000000;
 
 static i64 dbl_word(double x) {
     if (x == 0.0) x = 0.0;
@@ -28,6 +32,7 @@ static ekey key_at(const void* data, i64 type, i64 i) {
     if (type == TCHAR) return {(unsigned char)static_cast<const char*>(data)[i], 0, false};
     if (type == TFLOAT || type == TDATETIME) {
         double x = static_cast<const double*>(data)[i];
+        if (x != x && type == TDATETIME) return {DATETIME_NULL_KEY, 0, false};
         return {dbl_word(x), 0, x != x};
     }
     if (type == TCPLX) {

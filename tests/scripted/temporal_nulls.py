@@ -4,8 +4,10 @@ by Python's csv module, are found by comparing the column with 0n, the null
 a user can type: under = and ~=, on either side, in primitives and in the
 WHERE of a do query, as the empty cells of an integer column are. A
 datetime null equals another under = and matches under ~, so a table
-holding one matches itself. The rows expected are the file's own, read back
-with Python's csv module."""
+holding one matches itself; unique keeps one null of each column, and BY
+such a column gathers its nulls into one group, as it gathers each other
+value's rows. The rows expected are the file's own, read back with Python's
+csv module."""
 import csv
 import os
 import random
@@ -29,12 +31,14 @@ KINDS = [
     ("I", "in", lambda k: str(k * 7)),
 ]
 ROWS = 9
+VALUES = 4  # the distinct filled cells of a column, at most
 
 
 def write_table(path, rng):
     """A header, then ROWS rows: a key column k (1, 2, ...) and a column of
-    each kind, about a third of its cells empty, at least one empty and one
-    filled. Returns the rows as Python's csv module reads them back."""
+    each kind, some of its cells empty, at least one empty and one filled,
+    the filled ones of a few values, each in one or more rows. Returns the
+    rows as Python's csv module reads them back."""
     empty = {}
     for _, name, _ in KINDS:
         holes = set(rng.sample(range(ROWS), rng.randint(1, ROWS - 1)))
@@ -43,7 +47,7 @@ def write_table(path, rng):
         w = csv.writer(f)
         w.writerow(["k"] + [name for _, name, _ in KINDS])
         for r in range(ROWS):
-            w.writerow([r + 1] + ["" if r in empty[name] else cell(r)
+            w.writerow([r + 1] + ["" if r in empty[name] else cell(r % VALUES)
                                   for _, name, cell in KINDS])
     with open(path, newline="") as f:
         return list(csv.DictReader(f))
@@ -54,6 +58,15 @@ def vector(items):
     return " ".join(str(x) for x in items)
 
 
+def groups(rows, name):
+    """The column's distinct cells in order of first appearance (the empty
+    cell, a null, one of them), each with the keys of its rows."""
+    found = {}
+    for row in rows:
+        found.setdefault(row[name], []).append(row["k"])
+    return found
+
+
 def expected_lines(rows):
     """(input line, expected output lines) for each check."""
     checks = []
@@ -61,6 +74,9 @@ def expected_lines(rows):
         nulls = [1 if row[name] == "" else 0 for row in rows]
         keys_null = [row["k"] for row in rows if row[name] == ""]
         keys_set = [row["k"] for row in rows if row[name] != ""]
+        by = groups(rows, name)
+        null_group = [1 if cell == "" else 0 for cell in by]
+        by_query = f"do 'EXEC c<-COUNT k,f<-FIRST k,s<-SUM k BY {name} FROM t'"
         checks += [
             (f"0n=t.{name}", [vector(nulls)]),
             (f"t.{name}=0n", [vector(nulls)]),
@@ -73,6 +89,14 @@ def expected_lines(rows):
             (f"do 'EXEC k FROM t WHERE {name}~=0n'", [vector(keys_set)]),
             (f"do 'EXEC k FROM t WHERE {name}=0n,k>1'",
              [vector(k for k in keys_null if int(k) > 1)]),
+            (f"^=t.{name}", [str(len(by))]),
+            (f"(=t.{name})~t.{name}[{vector(keys[0] for keys in by.values())}]", ["1"]),
+            (f"0n=(=t.{name})", [vector(null_group)]),
+            (f"0n=({by_query}).{name}", [vector(null_group)]),
+            (f"({by_query}).c", [vector(len(keys) for keys in by.values())]),
+            (f"({by_query}).f", [vector(keys[0] for keys in by.values())]),
+            (f"({by_query}).s", [vector(sum(int(k) for k in keys) for keys in by.values())]),
+            (f"({by_query}).{name}~(=t.{name})", ["1"]),
         ]
     checks += [
         ("t~t", ["1"]),
@@ -94,7 +118,7 @@ def main():
     zem = os.path.abspath(sys.argv[1])
     tally = Tally()
     rng = random.Random(53)
-    for layout in range(4):
+    for layout in range(7):
         with tempfile.TemporaryDirectory(prefix="zn-") as d:
             rows = write_table(os.path.join(d, "nulls.csv"), rng)
             checks = expected_lines(rows)
