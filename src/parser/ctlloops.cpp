@@ -193,6 +193,22 @@ bool entry_line(const std::string& t) {
     }
 }
 
+// Whether a line of a case holds an entry after a ";" outside quotes,
+// parentheses, brackets and braces: each entry takes a line of its own, so
+// "1: a<-1; 2: a<-2" is refused rather than read as one entry whose second
+// statement is "2: a<-2".
+bool entry_after_semicolon(const std::string& t) {
+    i64 braces = 0;
+    for (i64 p = 0; p < static_cast<i64>(t.size()); p++) {
+        char c = t[static_cast<size_t>(p)];
+        if (c == '\'' || c == '(' || c == '[') parse_new_skip(t.c_str(), &p);
+        else if (c == '{' || c == '}') braces += c == '{' ? 1 : -1;
+        else if (c == ';' && braces == 0 && entry_line(trim(t.substr(static_cast<size_t>(p) + 1))))
+            return true;
+    }
+    return false;
+}
+
 struct CaseBlock {
     std::string subject, end, test;  // test: the open entry's test label
     i64 braceline;
@@ -200,7 +216,7 @@ struct CaseBlock {
 
     bool entry(const std::string& text) {
         i64 c = csfind(text.c_str(), ':');
-        if (c < 0) return Fault();
+        if (c < 0 || entry_after_semicolon(text)) return Fault();
         std::string labels = text.substr(0, static_cast<size_t>(c));
         std::string next = NewCaseLabel();
         std::string prefix = test.empty() ? "" : test + ":";
@@ -244,6 +260,10 @@ struct CaseBlock {
             }
             if (AtEnd()) continue;
             std::string t = rw.cur.substr(rw.pos);
+            if (entry_after_semicolon(t)) {
+                Fault();
+                return;
+            }
             if (IsElse(t, 0)) {
                 if (open) close_branch();
                 rw.cur = t.substr(4);

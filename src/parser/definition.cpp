@@ -77,7 +77,10 @@ i64 define(const char* header) {
         i64 row = gnametable[g].index;
         SiKeepLines(row);
         if (head_into(name, row, header)) return -1;
-        if (functable[row].func) FunSetLine0(functable[row].func, header);
+        if (zem_func* f = functable[row].func) {
+            FunSetLine0(f, header);
+            f->word = FUNC_LINES;
+        }
         return row;
     }
     i64 row, oldslot = -1;
@@ -258,5 +261,6 @@ i64 FnShotLine(const char* text, char* name_buffer) {
         return 1;
     }
     store_lines(functable[row].func, header, scan.lines);
+    functable[row].func->word = FUNC_ONE_LINE;
     return 0;
 }

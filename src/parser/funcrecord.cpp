@@ -7,7 +7,7 @@
 
 zem_func* FunInit(zem_func* f, const char* name) {
     std::snprintf(f->name, sizeof f->name, "%s", name);
-    f->word = 0;
+    f->word = FUNC_LINES;
     f->src = eLine_New();
     f->trim = eLine_New();
     f->exec = eLine_New();

@@ -162,8 +162,13 @@ extern i64 lsttnam;  // last used tnam byte
 // than its count; only the first count lines belong to the function.
 constexpr i64 FNAMESIZE = 120;
 
+// The record's word: how the function was defined, saved with the
+// workspace (a file of an earlier version holds 0 there).
+constexpr i64 FUNC_LINES = 0;     // by a header "@." and its lines
+constexpr i64 FUNC_ONE_LINE = 1;  // by a one-line definition "{name: body}"
+
 struct zem_func {
-    i64 word;  // saved with the workspace; 0 at creation
+    i64 word;  // FUNC_LINES or FUNC_ONE_LINE
     char name[FNAMESIZE];
     zem_line* append;  // the line after which the next source line goes
     zem_line* src;     // heads of the three lists

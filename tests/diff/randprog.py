@@ -32,6 +32,11 @@ whose if, while, for and case bodies are blocks of statements apart by
 lines errors and )SI show are masked. --older compares with a binary that
 reads an if's condition of several items as every item (see every_item).
 
+Another kind, oneline, runs only when asked for (--kind oneline): functions
+defined by {name: body} that read globals they take for locals, assign
+locals and []IO, and call one another, defined again in both forms, called
+and cleared at the prompt (see ONE_MASKS for what is masked).
+
 A share of the sessions (--saves, 0.1 by default: a load is slow) save
 the workspace with `)SAVE ws`, in a fresh directory of each binary's own
 chosen by `)DIR .`; a new process of the same binary loads it, lists
@@ -764,7 +769,94 @@ def blocks(r):
     return lines, lambda: r.choice([")SI", ")SIC"])
 
 
-KINDS = {"classic": classic, "ring": ring, "wear": wear, "blocks": blocks}
+# One-line sessions: functions defined by {name: body} over their
+# arguments, globals they only read (which they take for locals without a
+# value), locals they assign, []IO at the start of a body or after it, and
+# calls of other one-line and longer functions, directly and under each;
+# defined again as one-line or longer functions, also while a call is
+# suspended; called, listed and cleared at the prompt. The new binary's
+# value error names such a local and its function, and a saved one-line
+# function holds a 1 in its record's word: both are masked.
+ONE_NAMES = ["o1", "o2", "o3"]
+ONE_READS = ["y", "y", "x", "k", "g", "a", "[]IO"]
+ONE_VALUES = ["1", "2", "_3", "0.5", "1 2 3", "'ab'", "(1;2)", "!0", "0"]
+
+
+def one_term(r, others):
+    k = r.random()
+    if k < 0.55:
+        return r.choice(ONE_READS)
+    if k < 0.75:
+        return r.choice(ONE_VALUES[:4])
+    f = r.choice(others)
+    return r.choice([f"({f} y)", f"({f}\"(y;k))", f"({f}\"k)", "(+/k)", "k[1]", "(k;y)",
+                     f"(!.'{r.choice(ONE_READS[:5])}')"])
+
+
+def one_body(r, others):
+    """A one-line body: statements apart by ";", the last one's value the
+    result."""
+    stmts = []
+    if r.random() < 0.2:
+        stmts.append(f"[]IO<-{r.choice(['0', '1'])}")
+    for _ in range(r.randint(0, 2)):
+        stmts.append(f"{r.choice(['a', 'k', 'b'])}<-{one_term(r, others)}")
+    op = r.choice(['+', ',', '*', '-'])
+    term = one_term(r, others)
+    stmts.append(r.choice([f"y{op}{term}", f"{term}{op}y"]))
+    return "; ".join(stmts)
+
+
+def one_define(r, f, state):
+    """f defined again: a one-line function mostly, else a longer one that
+    reads the same names."""
+    others = [g for g in ONE_NAMES + ["m"] if g != f and g in state["defined"]] or ["m"]
+    state["defined"].add(f)
+    if r.random() < 0.8:
+        return ["{" + f + ":" + one_body(r, others) + "}"]
+    return [f"@.z<-{f} y;k", f"z<-{one_term(r, others)}+{one_term(r, others)}", "@."]
+
+
+def one_op(r, state):
+    k = r.random()
+    f = r.choice(ONE_NAMES)
+    if k < 0.45:
+        arg = r.choice(ONE_VALUES)
+        return [r.choice([f"{f} {arg}", f"x<-{f} {arg}", f"{arg} {f} {arg}", f"m {arg}",
+                          f"{f}\"({arg};{arg})"])]
+    if k < 0.6:
+        return one_define(r, f, state)
+    if k < 0.68:
+        return ["{" + f + "}"]
+    if k < 0.76:
+        return ["->"] * r.randint(1, 2)
+    if k < 0.84:
+        return [")SIC"]
+    if k < 0.92:
+        return [r.choice([")SI", ")VARS", ")FNS", "k", "[]IO"])]
+    return [f"{r.choice(['k', 'g', 'a', '[]IO'])}<-{r.choice(ONE_VALUES[:5] + ['0', '1'])}"]
+
+
+def oneline(r):
+    """Lines defining one-line functions and calling them, and the lines a
+    later process may run on them."""
+    state = {"defined": set()}
+    lines = ["k<-10;g<-2", "@.z<-m y", "z<-o1 y", "@."]
+    for f in ONE_NAMES:
+        lines += one_define(r, f, state)
+    for _ in range(r.randint(6, 20)):
+        lines += one_op(r, state)
+    return lines, lambda: one_op(r, state)[0]
+
+
+# The new value error's words, and the word of a saved one-line function
+# (its name, the word, then the counts of its lines).
+ONE_MASKS = [(re.compile(rb"value error: \S+, a local of the one-line function \w+, has no value"),
+              b"value error"),
+             (re.compile(rb"(o[123] )[01]( \d+ \d+ \d+ )"), rb"\1#\2")]
+KIND_MASKS = {"oneline": ONE_MASKS}
+
+KINDS = {"classic": classic, "ring": ring, "wear": wear, "blocks": blocks, "oneline": oneline}
 TIMEOUT = 10  # seconds a process may take; a session takes well under one
 STAMP = re.compile(rb"\d{4}\.\d\d\.\d\d \d\d:\d\d:\d\d \(gmt[-+]?\d+\)")
 
@@ -782,8 +874,11 @@ def session(seed, k, kind=None, saves=0.1):
         stages.old = [lines.old + [")SI", ")VARS", ")OFF"]]
         stages.mask = BLOCK_MASKS
         return stages
+    stages = Stages()
+    stages.mask = KIND_MASKS.get(kind)
     if r.random() >= saves:
-        return [lines + [")SI", ")VARS", ")OFF"]]
+        stages.append(lines + [")SI", ")VARS", ")OFF"])
+        return stages
     # saved at a random point: a suspended state indicator goes with it
     cut = r.randint(len(lines) - 4, len(lines))
     first = [")DIR ."] + lines[:cut] + [")SAVE ws"] + lines[cut:] + [")SI", ")OFF"]
@@ -792,7 +887,8 @@ def session(seed, k, kind=None, saves=0.1):
     second += [")VARS", "->", ")SI", ")VARS"]
     second += [op() for _ in range(r.randint(0, 2))]
     second += [")SIC", ")VARS", op(), ")SAVE 'again.zem'", ")OFF"]
-    return [first, second]
+    stages += [first, second]
+    return stages
 
 
 def run(binary, lines, cwd):
