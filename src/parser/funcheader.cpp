@@ -126,6 +126,18 @@ bool HeaderSound(const func_entry& f, i64 names_last) {
     return f.nright >= 1 && in_header(h.right) && f.nright - 1 <= h.last - h.right;
 }
 
+bool HeaderWordsMatch(const func_entry& f, const header_text& h) {
+    i64 n = static_cast<i64>(h.names.size());
+    if (f.valence != h.valence || f.nright != h.nright) return false;
+    header_names w = HeaderOf(f);
+    if (n == 0) return f.hdrlast == -1 && w.result == -1;
+    if (f.hdrlast < 0 || f.hdrlast - f.hdrmark != n) return false;
+    i64 first = f.hdrmark + 1;
+    return w.result == (h.result ? first : -1) &&
+           (h.valence < 2 || w.left == first + h.left_at()) &&
+           (h.valence < 1 || w.right == first + h.right_at());
+}
+
 i64 HeaderText(const char* fname, const char* header, i64 len, header_text* out) {
     return parse_header(fname, header_line(header, len), out);
 }

@@ -229,6 +229,10 @@ struct header_text {
 // Reads the header of function fname (len bytes at most, blanks at the end
 // dropped): 0 or an error code, with the names read before it in out.
 i64 HeaderText(const char* fname, const char* header, i64 len, header_text* out);
+// Whether a row's header words (those HeaderOf reads, and the size of its
+// range of names) are what the text makes when its names are entered from
+// the row's header mark on. The row's header must be sound (HeaderSound).
+bool HeaderWordsMatch(const func_entry& f, const header_text& h);
 // Parses a header into a function row, entering its names; 0 or an error code.
 i64 FnHead(const char* fname, i64 row, const char* header, i64 len);
 i64 FGetName(const char* text, i64* pos);
