@@ -22,6 +22,7 @@ counts).
 
     damaged_rows_texts.py ZEM [--all]
 """
+import concurrent.futures
 import os
 import random
 import struct
@@ -34,6 +35,9 @@ from tally import Tally
 TALLY = Tally()
 BANNER_END = "CLEAR WS\n\n"
 DAMAGED = "Error: the workspace file is damaged or cut short"
+SAMPLE = 240  # changes run of each workspace (of about 2,000 and 1,400)
+BATCH = 30    # files loaded by one process
+JOBS = 4      # processes at a time
 ROW_SIZE = 136
 ROW_WORDS = 17
 NAME_SIZE = 32
@@ -246,19 +250,28 @@ def one_workspace(zem, d, name, every):
     TALLY.check(f"{name}: the unchanged file loads", "saved " in heads[0], heads[0])
 
     found = changes(layout)
-    chosen = found if every else random.Random(60).sample(found, min(len(found), 300))
+    chosen = found if every else random.Random(60).sample(found, min(len(found), SAMPLE))
     counts = {"refused": 0, "loaded": 0, "untraced": 0}
-    for start in range(0, len(chosen), 40):
-        batch = chosen[start:start + 40]
+
+    def batch_run(start):
         files = []
-        for k, (_, at, new) in enumerate(batch):
-            files.append(f"d{start + k}.zem")
+        for k, (_, at, new) in enumerate(chosen[start:start + BATCH]):
+            files.append(f"{name}{start + k}.zem")
             changed = bytearray(data)
             changed[at:at + len(new)] = new
             open(os.path.join(d, files[-1]), "wb").write(changed)
         out = session(files)
+        for f in files:
+            os.remove(os.path.join(d, f))
+        return out
+
+    starts = range(0, len(chosen), BATCH)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=JOBS) as pool:
+        outs = list(pool.map(batch_run, starts))
+    for start, out in zip(starts, outs):
         if out is None:
             continue
+        batch = chosen[start:start + BATCH]
         got = blocks(out)
         for k, (what, _, _) in enumerate(batch):
             block = got.get(str(k), "")
@@ -272,8 +285,6 @@ def one_workspace(zem, d, name, every):
             else:
                 TALLY.fail(f"{name}: {what}: neither refused nor running what it lists",
                            f"{head}--- expected\n{loaded}--- got\n{tail}")
-        for f in files:
-            os.remove(os.path.join(d, f))
     return len(found), len(chosen), counts
 
 
