@@ -5,6 +5,7 @@
 // bracket them. Also the label pre-pass of a function's lines.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "parser/parse_state.h"
 #include "parser/parser.h"
@@ -13,9 +14,8 @@ namespace {
 
 struct Header {
     const char* s;
+    header_text* out;
     i64 p = 0;
-    bool enter;  // enter the names (FnHead) or only check (FnNewHead)
-    i64 entered = 0;
     char name[NAMESIZE];
 
     void skip() { p = PastBlanks(s, p); }
@@ -36,42 +36,31 @@ struct Header {
         skip();
         return true;
     }
-    // Enters the name just read; its index (or 0 when only checking), -1 full.
-    i64 add() {
-        entered++;
-        return enter ? Enter(name, 'V') : 0;
-    }
+    // The name just read is one of the header's own.
+    void add() { out->names.emplace_back(name); }
 };
 
 // A ";" with no local's name after it.
 constexpr const char* EMPTY_LOCAL =
     "the list of locals after ; is empty: each ; of a header is followed by a local's name";
 
-i64 parse_header(const char* fname, func_entry* f, const std::string& text, bool enter) {
-    Header h{text.c_str(), 0, enter, 0, {}};
-    f->nright = 0;
-    f->valence = 0;
-    f->result = -1;
-    // A header parsed again keeps no word of the one it replaces.
-    if (enter) f->left = f->right = 0;
-    i64 mark = lstnx;
-    if (enter) f->hdrmark = mark;
+i64 parse_header(const char* fname, const std::string& text, header_text* out) {
+    *out = header_text{};
+    Header h{text.c_str(), out, 0, {}};
     h.skip();
     if (!h.read()) return E_NAME_START;
     bool dyadic = false, right = true;
     if (std::strcmp(h.name, fname) != 0) {
-        i64 e = h.add();
-        if (e < 0) return errchk;
+        h.add();
         if (h.s[h.p] == '<') {
             if (h.s[h.p + 1] != '-') return E_ASSIGN_EXPECTED;
-            if (enter) f->result = e;
+            out->result = true;
             h.p += 2;
             h.skip();
             if (!h.read()) return E_NAME_START;
             if (std::strcmp(h.name, fname) == 0) goto arguments;
-            if ((e = h.add()) < 0) return errchk;
+            h.add();
         }
-        if (enter) f->left = e;
         if (!h.read() || std::strcmp(h.name, fname) != 0) return E_FN_NAME_EXPECTED;
         dyadic = true;
     } else {
@@ -79,16 +68,14 @@ i64 parse_header(const char* fname, func_entry* f, const std::string& text, bool
     }
 arguments:
     if (right && (h.starts_name() || h.s[h.p] == '(')) {
-        f->valence = dyadic ? 2 : 1;
+        out->valence = dyadic ? 2 : 1;
         if (h.s[h.p] == '(') {
             h.p++;
             h.skip();
             for (;;) {
                 if (!h.read()) return E_NAME_START;
-                i64 e = h.add();
-                if (e < 0) return errchk;
-                if (enter && f->nright == 0) f->right = e;
-                f->nright++;
+                h.add();
+                out->nright++;
                 if (h.s[h.p] == ')') break;
                 if (h.s[h.p] != ';') return E_FN_NAME_EXPECTED;
                 h.p++;
@@ -98,10 +85,8 @@ arguments:
             h.skip();
         } else {
             h.read();
-            i64 e = h.add();
-            if (e < 0) return errchk;
-            if (enter) f->right = e;
-            f->nright = 1;
+            h.add();
+            out->nright = 1;
         }
     } else if (dyadic) {
         return E_SYNTAX;
@@ -112,13 +97,17 @@ arguments:
         h.skip();
         if (!h.s[h.p] || h.s[h.p] == ';') return ErrSay(E_NAME_START, EMPTY_LOCAL);
         if (!h.read()) return E_NAME_START;
-        if (h.add() < 0) return errchk;
-    }
-    if (enter) {
-        f->hdrlast = h.entered ? lstnx : -1;
-        if (!h.entered) f->hdrmark = -1;
+        h.add();
     }
     return 0;
+}
+
+// The header's text as the reader takes it: up to len bytes, blanks at the
+// end dropped.
+std::string header_line(const char* header, i64 len) {
+    std::string text(header, strnlen(header, static_cast<size_t>(len > 0 ? len : 0)));
+    while (!text.empty() && IsBlank(text.back())) text.pop_back();
+    return text;
 }
 
 }  // namespace
@@ -137,20 +126,51 @@ bool HeaderSound(const func_entry& f, i64 names_last) {
     return f.nright >= 1 && in_header(h.right) && f.nright - 1 <= h.last - h.right;
 }
 
-i64 FnHead(const char* fname, i64 row, const char* header, i64 len) {
-    std::string text(header, strnlen(header, static_cast<size_t>(len > 0 ? len : 0)));
-    while (!text.empty() && IsBlank(text.back())) text.pop_back();
-    row_epoch++;
-    return parse_header(fname, &functable[row], text, true);
+bool HeaderWordsMatch(const func_entry& f, const header_text& h) {
+    i64 n = static_cast<i64>(h.names.size());
+    if (f.valence != h.valence || f.nright != h.nright) return false;
+    header_names w = HeaderOf(f);
+    if (n == 0) return f.hdrlast == -1 && w.result == -1;
+    if (f.hdrlast < 0 || f.hdrlast - f.hdrmark != n) return false;
+    i64 first = f.hdrmark + 1;
+    return w.result == (h.result ? first : -1) &&
+           (h.valence < 2 || w.left == first + h.left_at()) &&
+           (h.valence < 1 || w.right == first + h.right_at());
 }
 
-i64 FnNewHead(const char* fname, i64 row, const char* header, i64 len) {
-    std::string text(header, strnlen(header, static_cast<size_t>(len > 0 ? len : 0)));
-    func_entry probe = functable[row];
-    i64 rc = parse_header(fname, &probe, text, false);
-    if (rc == 0 && probe.valence) functable[row].valence = probe.valence;
+i64 HeaderText(const char* fname, const char* header, i64 len, header_text* out) {
+    return parse_header(fname, header_line(header, len), out);
+}
+
+i64 FnHead(const char* fname, i64 row, const char* header, i64 len) {
+    header_text h;
+    i64 rc = HeaderText(fname, header, len, &h);
     row_epoch++;
-    return rc;
+    func_entry* f = &functable[row];
+    // A header parsed again keeps no word of the one it replaces.
+    f->valence = h.valence;
+    f->nright = h.nright;
+    f->result = -1;
+    f->left = f->right = 0;
+    f->hdrmark = lstnx;
+    // The names read before a fault are entered too: a full table is told
+    // before a fault in the text after the name it could not take.
+    std::vector<i64> at;
+    for (const std::string& n : h.names) {
+        i64 e = Enter(n.c_str(), 'V');
+        if (e < 0) return errchk;
+        at.push_back(e);
+    }
+    if (rc) return rc;
+    if (at.empty()) {
+        f->hdrmark = f->hdrlast = -1;
+        return 0;
+    }
+    f->hdrlast = lstnx;
+    if (h.result) f->result = at[0];
+    if (h.valence == 2) f->left = at[h.left_at()];
+    if (h.valence >= 1) f->right = at[h.right_at()];
+    return 0;
 }
 
 void FnPrepoc(zem_line* lines, i64 n) {

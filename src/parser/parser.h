@@ -215,9 +215,26 @@ i64 CSVEnter(i64 slot, char* name, i64 type, i64 nrows, i64 ncols, i64* coltypes
 
 // ---- function headers and definitions (funcheader.cpp, definition.cpp) --------
 
+// What a header's text makes of a function row: its valence, its right
+// arguments, and the names it enters in the order of the text (the result
+// when there is one, the left argument, the right arguments, the locals).
+struct header_text {
+    i64 valence = 0;
+    i64 nright = 0;
+    bool result = false;
+    std::vector<std::string> names;
+    i64 left_at() const { return result ? 1 : 0; }  // of a dyadic header
+    i64 right_at() const { return left_at() + (valence == 2 ? 1 : 0); }
+};
+// Reads the header of function fname (len bytes at most, blanks at the end
+// dropped): 0 or an error code, with the names read before it in out.
+i64 HeaderText(const char* fname, const char* header, i64 len, header_text* out);
+// Whether a row's header words (those HeaderOf reads, and the size of its
+// range of names) are what the text makes when its names are entered from
+// the row's header mark on. The row's header must be sound (HeaderSound).
+bool HeaderWordsMatch(const func_entry& f, const header_text& h);
 // Parses a header into a function row, entering its names; 0 or an error code.
 i64 FnHead(const char* fname, i64 row, const char* header, i64 len);
-i64 FnNewHead(const char* fname, i64 row, const char* header, i64 len);
 i64 FGetName(const char* text, i64* pos);
 int isRvWord(const char* s);
 // Defines the function a header names; its row, or -1.

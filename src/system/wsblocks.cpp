@@ -82,12 +82,19 @@ bool WsBlocks::Collect() {
 void WsBlocks::Sort() {
     std::sort(list.begin(), list.end(),
               [](const WsBlock& a, const WsBlock& b) { return a.data < b.data; });
+    Ordered();
+}
+
+void WsBlocks::Ordered() {
+    starts.clear();
+    starts.reserve(list.size());
+    for (const WsBlock& b : list) starts.push_back(b.data);
 }
 
 WsBlock* WsBlocks::At(const char* p) {
-    auto it = std::lower_bound(list.begin(), list.end(), p,
-                               [](const WsBlock& b, const char* x) { return b.data < x; });
-    return it != list.end() && it->data == p ? &*it : nullptr;
+    auto it = std::lower_bound(starts.begin(), starts.end(), p);
+    return it != starts.end() && *it == p ? &list[static_cast<size_t>(it - starts.begin())]
+                                          : nullptr;
 }
 
 // ---- checks -----------------------------------------------------------------------
@@ -101,19 +108,21 @@ static bool KnownType(i64 t) {
     return (t >= TBOOL && t <= TTIME) || t == TENUM || t == TDICT || t == TTABLE;
 }
 
-// The trailing axes of a value of rank > 2 from glist, times first: its
-// element count, or -1 when the run is not there or not sound.
-static i64 RunCount(i64 first, i64 start, i64 rank) {
-    if (start < 0 || rank - 1 > nxtglx - start) return -1;  // end mark within the store
+// The trailing axes of a value of rank > 2 from the shape runs, times
+// first: its element count, or -1 when the run is not there or not sound.
+static i64 RunCount(const i64* runs, i64 lastrun, i64 first, i64 start, i64 rank) {
+    if (start < 0 || rank - 1 > lastrun - start) return -1;  // end mark within the store
     i64 n = first;
     for (i64 k = 0; k < rank - 1; k++) {
-        i64 axis = glist[start + k];
+        i64 axis = runs[start + k];
         if (axis < 0 || __builtin_mul_overflow(n, axis, &n)) return -1;
     }
     return n;
 }
 
-bool ShapeSound(const val_item* d) {
+bool ShapeSound(const val_item* d) { return ShapeSound(d, glist, nxtglx); }
+
+bool ShapeSound(const val_item* d, const i64* runs, i64 lastrun) {
     if (!KnownType(d->type) || d->count < 0) return false;
     i64 saved = errchk;
     bool fits = CheckSize(d->type, d->count) == 0;
@@ -126,20 +135,21 @@ bool ShapeSound(const val_item* d) {
         i64 n;
         return d->dim1 >= 0 && !__builtin_mul_overflow(d->dim0, d->dim1, &n) && n == d->count;
     }
-    return RunCount(d->dim0, d->dim1, d->rank) == d->count;
+    return RunCount(runs, lastrun, d->dim0, d->dim1, d->rank) == d->count;
 }
 
-static bool KnownSymbol(i64 id) { return id >= 0 && id <= sindex; }
+bool SymbolsSound(const val_item* d, const char* data) { return SymbolsSound(d, data, sindex); }
 
-bool SymbolsSound(const val_item* d, const char* data) {
+bool SymbolsSound(const val_item* d, const char* data, i64 lastsymbol) {
+    auto known = [&](i64 id) { return id >= 0 && id <= lastsymbol; };
     if (d->type == TSYM) {
-        if (isoneV(d)) return KnownSymbol(d->dim0);
+        if (isoneV(d)) return known(d->dim0);
         const i64* ids = reinterpret_cast<const i64*>(data);
         for (i64 i = 0; i < d->count; i++)
-            if (!KnownSymbol(ids[i])) return false;
+            if (!known(ids[i])) return false;
         return true;
     }
-    if (d->type == TENUM && data) return KnownSymbol(reinterpret_cast<const i64*>(data)[0]);
+    if (d->type == TENUM && data) return known(reinterpret_cast<const i64*>(data)[0]);
     return true;
 }
 

@@ -106,14 +106,15 @@ i64 Serialize(bool write) {
     if (write) return errchk = WsWrite(path);
     FILE* fp = nullptr;
     if (i64 rc = WsOpen(path, &fp)) return errchk = rc;
-    // Rows that would crash a call, and lines a listing would not show,
-    // refuse the file before the workspace is touched.
+    // The whole file is checked before the workspace is touched: a refused
+    // file leaves it as it was.
     if (i64 rc = WsFileSound(fp)) {
         std::fclose(fp);
         return errchk = rc;
     }
-    // From here on a failure leaves a clear workspace, which must not be
-    // saved back under the old name.
+    // From here on a failure (memory for the values, or a file changed
+    // meanwhile) leaves a clear workspace, which must not be saved back
+    // under the old name.
     CleanEX(true);
     WSID[0] = 0;
     i64 rc = WsRead(fp);

@@ -17,6 +17,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "eval/eval.h"
+#include "parser/records.h"
 #include "values/blocks.h"
 #include "values/values.h"
 
@@ -76,7 +78,9 @@ struct WsBlock : data_block {
     i64 refs;     // values that refer to it
     i64 holders;  // values that hold a reference count on it
     val_item* owner;
-    std::vector<char> copy;  // writer: the large block as written, when it differs
+    // The writer: the large block as written, when it differs; the look
+    // before a load: the block's bytes, read once a check needs them.
+    std::vector<char> copy;
 };
 
 // Records that a value of the type uses the block's data; *first when it
@@ -85,12 +89,15 @@ bool ClaimKind(WsBlock* b, i64 type, bool* first);
 
 // The blocks, found by their data address.
 struct WsBlocks {
-    std::vector<WsBlock> list;  // sorted by data address once Sort ran
+    std::vector<WsBlock> list;        // sorted by data address once Sort ran
+    std::vector<const char*> starts;  // their data addresses, for the search
     // Adds the arena's named blocks and the large blocks: false when the
     // named region does not hold whole blocks.
     bool Collect();
     void Sort();
-    // The block whose data starts exactly at p, or nullptr.
+    // Makes the search ready for a list put in the order of the addresses.
+    void Ordered();
+    // The block whose data starts exactly at p, or nullptr (once sorted).
     WsBlock* At(const char* p);
 };
 
@@ -100,10 +107,13 @@ struct WsBlocks {
 // elements).
 i64 DataNeed(const val_item* d);
 // Type, rank, count and shape of a value with rank >= 0 are consistent;
-// rank > 2 shapes are read from glist up to nxtglx.
+// rank > 2 shapes are read from the shape runs up to lastrun (glist up to
+// nxtglx when not given).
+bool ShapeSound(const val_item* d, const i64* runs, i64 lastrun);
 bool ShapeSound(const val_item* d);
-// The elements hold only known symbols (symbol vectors, an enumeration's
-// domain name), read from data.
+// The elements hold only known symbols (ids 0 to lastsymbol, sindex when not
+// given): symbol vectors, an enumeration's domain name, read from data.
+bool SymbolsSound(const val_item* d, const char* data, i64 lastsymbol);
 bool SymbolsSound(const val_item* d, const char* data);
 // A dictionary's or table's parts fit together (its items already sound).
 bool CompoundSound(const val_item* d);
@@ -111,17 +121,64 @@ bool CompoundSound(const val_item* d);
 // room for cached strides included.
 bool RunsSound(std::vector<std::pair<i64, i64>>& runs);
 
+// ---- what the reader checks --------------------------------------------------
+
+// A file's tables and values as the reader's checks read them: the
+// workspace's own once the file is read in (WsLive), or copies that the look
+// before a load reads aside, so that a file is checked whole before the
+// workspace is cleared. Counts are last indexes, as the workspace keeps them.
+struct WsTables {
+    const name_entry* names;
+    i64 lastname;
+    const name_entry* globals;
+    i64 lastglobal;
+    const func_entry* rows;  // each with its function's text (func)
+    i64 lastrow;
+    const parse_node* nodes;
+    i64 lastnode;
+    const fn_node* apps;
+    i64 lastapp;
+    const br_entry* branches;
+    i64 lastbranch;
+    const i64* runs;  // the shape runs (glist)
+    i64 lastrun;
+    const si_entry* si;
+    const si_frame* frames;
+    i64 lastsi;
+    const char* tnam;
+    i64 lasttnam;
+    i64 lastsymbol;
+    const dfx_entry* stack;
+    i64 laststack;
+    const i64* traces;
+    i64 tracenum;
+    val_item* slots;   // VTSIZE value slots
+    val_item* consts;  // CTSIZE constants
+    i64 lastvar, lastconst, vxend;
+    char* arena_top;  // the named blocks lie in the named bytes below it
+    i64 named;
+};
+WsTables WsLive();
+// The global slots end at last, at or below the last a global may take,
+// and the locals of suspended calls lie above them and their scratch slots.
+bool WsSlotsFit(i64 last, i64 locals);
+
 // ---- the value walk ------------------------------------------------------------
 
 // The slots and constants whose values the file carries: calls
 // f(descriptor) for each.
 template <class F>
+void ForSavedValues(const WsTables& t, F f) {
+    val_item* v = t.slots;
+    for (i64 s : {SLOT_IO, i64{2}, i64{3}}) f(&v[s]);
+    for (i64 s = SYSTART; s < SYSTART + SYMGN - SYMFN - 1; s++) f(&v[s]);
+    for (i64 s = FIRSTVAR; s <= t.lastvar; s++) f(&v[s]);
+    for (i64 c = NFIXCONST; c <= t.lastconst; c++) f(&t.consts[c]);
+    for (i64 s = t.vxend; s < SYSTART; s++) f(&v[s]);
+}
+template <class F>
 void ForSavedValues(F f) {
-    for (i64 s : {SLOT_IO, i64{2}, i64{3}}) f(&vtable[s]);
-    for (i64 s = SYSTART; s < SYSTART + SYMGN - SYMFN - 1; s++) f(&vtable[s]);
-    for (i64 s = FIRSTVAR; s <= lstvx; s++) f(&vtable[s]);
-    for (i64 c = NFIXCONST; c <= lstcx; c++) f(&ctable[c]);
-    for (i64 s = lstvxend; s < SYSTART; s++) f(&vtable[s]);
+    ForSavedValues(WsLive(), f);
 }
 
 // Depth-first walk over the saved values and, once per block, the items in
@@ -132,7 +189,7 @@ void ForSavedValues(F f) {
 //   val_item* Item(WsBlock* b, i64 i, val_item** out): item i of b.
 // False when a value fails, nests too deep or contains itself.
 template <class P>
-bool WsWalk(P& p) {
+bool WsWalk(P& p, const WsTables& t) {
     struct Frame {
         WsBlock* b;
         i64 next, count;
@@ -167,8 +224,13 @@ bool WsWalk(P& p) {
         return true;
     };
     bool ok = true;
-    ForSavedValues([&](val_item* d) { ok = ok && step(d, nullptr) && drain(); });
+    ForSavedValues(t, [&](val_item* d) { ok = ok && step(d, nullptr) && drain(); });
     return ok;
+}
+// The walk over the workspace's own values.
+template <class P>
+bool WsWalk(P& p) {
+    return WsWalk(p, WsLive());
 }
 
 // Writer: finds every block the saved values use and prepares the arena
@@ -196,12 +258,25 @@ struct WsEncoder {
 // settles the blocks' headers and reference counts. large: the blocks read
 // after the arena bytes, in file order. 0 or E_FILE_READ.
 i64 WsDecode(const std::vector<data_block>& large);
+// The look before a load: the same checks of the values read aside (t), the
+// large blocks left in the file fp at the offsets and sizes spans, in file
+// order, and read only where a check needs their bytes. 0, E_FILE_READ, or
+// E_WS_FULL when the memory to check them is not there.
+i64 WsValuesSound(const WsTables& t, FILE* fp, const std::vector<std::pair<i64, i64>>& spans);
 
 // ---- the file as a whole ---------------------------------------------------------
 
-// Whether the reader takes the workspace's tables as they stand (the checks
-// it makes of a file's tables once read).
+// Whether the reader takes the tables as they stand: the checks it makes
+// of a file's tables, and with texts of its function texts against their
+// rows and themselves (wscheck.cpp). With no argument, the workspace's own,
+// texts and the slots' fit included.
+bool WsTablesSound(const WsTables& t, bool texts);
 bool WsTablesSound();
+// Whether the trace's lines can be shown: its function's lines as run are
+// those this version makes, or each traced line is one this version makes
+// too (in a file an earlier version wrote, the lines of its control
+// structures are that version's, which nothing can check).
+bool WsTraceShown(const WsTables& t);
 // Writes the workspace to file (through a temporary file renamed over it):
 // 0, E_SAVE_FAILED or E_FILE_WRITE; E_FILE_WRITE with no file touched when
 // the reader would refuse what it wrote.
@@ -209,13 +284,15 @@ i64 WsWrite(const char* file);
 // Opens file and reads its text header, changing nothing: 0 with *fp open
 // after the header, E_NO_FILE, or E_WS_VERSION for no workspace file.
 i64 WsOpen(const char* file, FILE** fp);
-// Reads the rest of an opened file into the (cleared) workspace: 0, or the
-// error code; after E_FILE_READ the workspace is cleared again.
-i64 WsRead(FILE* fp);
 // Checks an opened file (at the position WsOpen left) before the workspace
-// is touched, reading its layout as WsRead does but taking nothing, and
-// leaving the file where it was: E_FILE_READ (with the words of a damaged
-// file) when a function row holds a word no call may read or a function's
-// two copies of its lines disagree, else 0 (a file cut short or damaged
-// elsewhere is left to WsRead).
+// is touched: reads it whole as WsRead does, into copies set aside, and
+// makes every check WsRead makes, leaving the file where it was. 0;
+// E_WS_VERSION or E_QUIET (the message printed) for another version;
+// E_FILE_READ, with the words of a damaged file, for a file cut short or
+// damaged; E_WS_FULL when the memory to check it is not there.
 i64 WsFileSound(FILE* fp);
+// Reads the rest of an opened file into the (cleared) workspace: 0, or the
+// error code; after a failure the workspace is cleared again. A file
+// WsFileSound passed fails here only when memory for its values runs out
+// (E_WS_FULL) or the file changed in between.
+i64 WsRead(FILE* fp);

@@ -1,11 +1,14 @@
 // Reading a binary workspace file. The file is recognised by its text
-// header before anything is cleared; from the version word on it is read
-// into a cleared workspace, every count, index and reference checked against
-// the tables and the file, and a failure clears the workspace again.
+// header, then read whole into copies set aside and checked (the look)
+// before anything is cleared; only then is it read into the cleared
+// workspace, every count, index and reference checked again against the
+// tables and the file, and a failure there (memory for the values, or a
+// file changed meanwhile) clears the workspace again.
 #include <sys/stat.h>
 
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "eval/eval.h"
@@ -13,17 +16,9 @@
 #include "system/system.h"
 #include "system/workspace.h"
 #include "system/wsfile.h"
+#include "values/room.h"
 
 namespace {
-
-bool Within(i64 v, i64 lo, i64 hi) { return v >= lo && v <= hi; }
-
-// The global slots end at or below the last a global may take, and the
-// locals of suspended calls lie above them and their scratch slots.
-bool SlotsFit(i64 last, i64 locals) {
-    return Within(last, FIRSTVAR - 1, LASTGLOBAL) &&
-           Within(locals, 0, SYSTART - last - SCRATCHGAP - 1);
-}
 
 // ---- header ---------------------------------------------------------------------
 
@@ -56,38 +51,97 @@ bool ReadHeader(FILE* fp) {
 
 // One walk of the file's sections, in file order, for two readers: the load
 // takes them into the cleared workspace; the look before it (looking) takes
-// nothing, passing over what it does not check and keeping the function rows
-// and the counts the checks need, so that the layout is read in one place.
+// them aside, into copies the checks read as they read the workspace
+// (WsTables), leaving the large blocks' bytes in the file. So the layout is
+// read in one place, and a file is checked whole before anything is cleared.
 struct Walk {
     WsIn in;
     bool looking;
-    std::vector<func_entry> rows;  // looking: the file's function rows
-    i64 names = -1, globals = -1;  // looking: the file's last local and global entries
-    bool texts = true;             // the function texts read agree with themselves
+    WsTables t{};  // looking: the counts, and the copies once Aside points at them
+    std::vector<name_entry> names, globals;
+    std::vector<func_entry> rows;  // looking: each with its function's text
+    std::vector<parse_node> nodes;
+    std::vector<fn_node> apps;
+    std::vector<br_entry> branches;
+    std::vector<i64> runs, traces;
+    std::vector<si_entry> si;
+    std::vector<si_frame> frames;
+    std::vector<char> tnam, arena;
+    std::vector<dfx_entry> stack;
+    std::vector<val_item> slots, consts;
+    std::vector<std::pair<i64, i64>> spans;  // large blocks: where in the file, bytes
+
+    Walk(FILE* fp, bool look) : in{fp, 0, 0}, looking(look) {}
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+    ~Walk() {
+        for (func_entry& r : rows) FunFree(r.func);
+    }
 
     // n bytes into p, or passed over when looking.
     bool Take(void* p, i64 n) { return looking ? in.Skip(n) : in.Bytes(p, n); }
     // A count the workspace takes, kept aside when looking.
     i64* Count(i64* global, i64* aside) { return looking ? aside : global; }
+    val_item* Slot(i64 s) { return looking ? &slots[static_cast<size_t>(s)] : &vtable[s]; }
+    val_item* Const(i64 c) { return looking ? &consts[static_cast<size_t>(c)] : &ctable[c]; }
+    // The copies, once read, as the checks read them.
+    void Aside() {
+        t.names = names.data();
+        t.globals = globals.data();
+        t.rows = rows.data();
+        t.nodes = nodes.data();
+        t.apps = apps.data();
+        t.branches = branches.data();
+        t.runs = runs.data();
+        t.si = si.data();
+        t.frames = frames.data();
+        t.tnam = tnam.data();
+        t.stack = stack.data();
+        t.traces = traces.data();
+        t.slots = slots.data();
+        t.consts = consts.data();
+        t.arena_top = arena.data() + arena.size();
+        t.named = static_cast<i64>(arena.size());
+    }
 };
 
-// A table's last-used index within lo..hi, then its entries 0..last.
+// n elements into v, its memory had first: false when the file does not
+// hold them, or (E_WS_FULL in errchk) the memory is not there.
 template <class T>
-bool Table(Walk& w, i64* last, i64 lo, i64 hi, T* table) {
-    i64 n;
-    if (!w.in.Word(&n, lo, hi) || !w.Take(table, (n + 1) * static_cast<i64>(sizeof(T))))
+bool ReadAside(Walk& w, std::vector<T>* v, i64 n) {
+    i64 bytes = n * static_cast<i64>(sizeof(T));
+    if (n < 0 || bytes > w.in.Left()) return false;
+    if (Guarded([&] {
+            v->resize(static_cast<size_t>(n));
+            return i64{0};
+        }))
         return false;
+    return w.in.Bytes(v->data(), bytes);
+}
+
+// A table's last-used index within lo..hi, then its entries 0..last: into
+// the workspace's table, or aside when looking.
+template <class T>
+bool Table(Walk& w, i64* last, i64 lo, i64 hi, T* table, std::vector<T>* aside) {
+    i64 n;
+    if (!w.in.Word(&n, lo, hi)) return false;
+    bool ok = w.looking ? ReadAside(w, aside, n + 1)
+                        : w.in.Bytes(table, (n + 1) * static_cast<i64>(sizeof(T)));
+    if (!ok) return false;
     *last = n;
     return true;
 }
 
 // The permanent entries the file carries must be the ones a clear makes;
-// other ones are put back (the clear that follows keeps them).
+// other ones are put back (the clear that follows keeps them). The look
+// compares them with the workspace's, which are the same.
 template <class T>
-bool Permanent(Walk& w, i64* last, i64 lo, i64 hi, T* table, i64 fixed) {
-    if (w.looking) return Table(w, last, lo, hi, table);
+bool Permanent(Walk& w, i64* last, i64 lo, i64 hi, T* table, std::vector<T>* aside, i64 fixed) {
     std::vector<T> kept(table, table + fixed);
-    bool ok = Table(w, last, lo, hi, table);
+    if (w.looking)
+        return Table(w, last, lo, hi, table, aside) &&
+               std::memcmp(kept.data(), aside->data(), fixed * sizeof(T)) == 0;
+    bool ok = Table(w, last, lo, hi, table, aside);
     if (std::memcmp(kept.data(), table, fixed * sizeof(T)) == 0) return ok;
     std::memcpy(table, kept.data(), fixed * sizeof(T));
     return false;
@@ -108,6 +162,7 @@ bool Rows(Walk& w) {
     }
     if (w.looking) {
         w.rows = std::move(rows);
+        w.t.lastrow = n;
         return true;
     }
     for (i64 r = FIRSTFN; r <= n; r++) functable[r] = rows[r];
@@ -126,34 +181,46 @@ bool Overflow(Walk& w) {
     return true;
 }
 
-// Each symbol's text comes back under its saved id.
+// Each symbol's text comes back under its saved id: the first is the empty
+// one a clear makes, and no two are the same.
 bool Symbols(Walk& w) {
     i64 n;
     if (!w.in.Word(&n, 0, w.in.Left() / 5)) return false;
+    std::unordered_set<std::string> seen;
     for (i64 id = 0; id <= n; id++) {
         i64 len;
         char text[129];
         if (!w.in.Word(&len, 1, 128) || !w.in.Bytes(text, len)) return false;
-        if (w.looking) continue;
         if (text[len - 1] != 0 || static_cast<i64>(std::strlen(text)) != len - 1) return false;
-        if (getsymbol(text) != id) return false;
+        if (!w.looking) {
+            if (getsymbol(text) != id) return false;
+            continue;
+        }
+        if ((id == 0 && len != 1) || !seen.insert(text).second) return false;
     }
+    w.t.lastsymbol = n;
     return true;
 }
 
-// The named arena bytes, then the large blocks the values use.
+// The named arena bytes, then the large blocks the values use (the look
+// notes where each lies and passes over it).
 bool Arena(Walk& w, std::vector<data_block>& large) {
     i64 n, blocks;
     if (!w.in.Word(&n, 0, ARENA_SIZE - stacktop) || (n & 7)) return false;
-    if (!w.looking) r15 = ARENA_SIZE - n;
-    if (!w.Take(ArenaByte(ARENA_SIZE - n), n) || !w.in.Word(&blocks, 0, w.in.Left() / 8))
-        return false;
+    if (w.looking) {
+        if (!ReadAside(w, &w.arena, n)) return false;
+    } else {
+        r15 = ARENA_SIZE - n;
+        if (!w.in.Bytes(ArenaByte(ARENA_SIZE - n), n)) return false;
+    }
+    if (!w.in.Word(&blocks, 0, w.in.Left() / 8)) return false;
     for (i64 k = 0; k < blocks; k++) {
         i64 lo, hi;
         if (!w.in.Word(&lo) || !w.in.Word(&hi, 0, INT32_MAX)) return false;
         i64 size = static_cast<i64>(static_cast<uint32_t>(lo)) | hi << 32;
         if (size < 1 || size > w.in.Left()) return false;
         if (w.looking) {
+            w.spans.emplace_back(w.in.pos, size);
             if (!w.in.Skip(size)) return false;
             continue;
         }
@@ -166,22 +233,20 @@ bool Arena(Walk& w, std::vector<data_block>& large) {
 }
 
 bool Slots(Walk& w, val_item* first, i64 n) {
-    return n <= 0 || w.Take(first, n * static_cast<i64>(sizeof(val_item)));
+    return n <= 0 || w.in.Bytes(first, n * static_cast<i64>(sizeof(val_item)));
 }
 
-// Each function's text; looking, each is read aside and dropped.
+// Each function's text, into its row.
 bool Functions(Walk& w) {
-    i64 last = w.looking ? static_cast<i64>(w.rows.size()) - 1 : lstfx;
+    i64 last = w.looking ? w.t.lastrow : lstfx;
     for (i64 r = FIRSTFN; r <= last; r++) {
         // An empty record in the row first: a failure frees whatever the
         // reading gave it.
         zem_func* f = static_cast<zem_func*>(acalloc(1, sizeof(zem_func)));
-        if (!w.looking) functable[r].func = f;
+        (w.looking ? w.rows[r] : functable[r]).func = f;
         i64 rc = FunSerialize(f, w.in.fp, false);
         w.in.Sync();
-        if (!rc && !FunTrimSound(f)) w.texts = false;
-        if (w.looking) FunFree(f);
-        if (rc || !w.texts) return false;
+        if (rc) return false;
     }
     return true;
 }
@@ -189,168 +254,61 @@ bool Functions(Walk& w) {
 // The tables, in file order.
 bool Tables(Walk& w) {
     i64 size, aside;
-    i64* names = w.Count(&lstnx, &w.names);
-    i64* globals = w.Count(&lstgx, &w.globals);
     return w.in.Word(&size, ARENA_SIZE, ARENA_SIZE) &&
-           Table(w, names, -1, NTSIZE - 1, nametable) &&
-           Permanent(w, globals, SYMGN - 1, GNSIZE - 1, gnametable, SYMGN) && Rows(w) &&
-           Table(w, w.Count(&lstndx, &aside), -1, PTSIZE - 1, parsetree) &&
-           Table(w, w.Count(&lstfndx, &aside), -1, FNSIZE - 1, fnodetable) &&
-           Permanent(w, w.Count(&lstbrx, &aside), 0, BRSIZE - 1, brtable, 1) && Overflow(w) &&
-           Table(w, w.Count(&nxtglx, &aside), -1, GLIST_SIZE - 1, glist) &&
-           Table(w, w.Count(&sidx, &aside), -1, SITSIZE - 1, sitable) &&
-           Table(w, w.Count(&lsttnam, &aside), -1, TNSIZE - 1, tnam) && Symbols(w);
+           Table(w, w.Count(&lstnx, &w.t.lastname), -1, NTSIZE - 1, nametable, &w.names) &&
+           Permanent(w, w.Count(&lstgx, &w.t.lastglobal), SYMGN - 1, GNSIZE - 1, gnametable,
+                     &w.globals, SYMGN) &&
+           Rows(w) &&
+           Table(w, w.Count(&lstndx, &w.t.lastnode), -1, PTSIZE - 1, parsetree, &w.nodes) &&
+           Table(w, w.Count(&lstfndx, &w.t.lastapp), -1, FNSIZE - 1, fnodetable, &w.apps) &&
+           Permanent(w, w.Count(&lstbrx, &w.t.lastbranch), 0, BRSIZE - 1, brtable, &w.branches,
+                     1) &&
+           Overflow(w) &&
+           Table(w, w.Count(&nxtglx, &w.t.lastrun), -1, GLIST_SIZE - 1, glist, &w.runs) &&
+           Table(w, w.Count(&sidx, &w.t.lastsi), -1, SITSIZE - 1, sitable, &w.si) &&
+           Table(w, w.Count(&lsttnam, &w.t.lasttnam), -1, TNSIZE - 1, tnam, &w.tnam) &&
+           Symbols(w) && w.in.Word(&aside, 0, 10005) && w.in.Skip(aside * 64);
 }
 
 // The slots and constants: []IO, the system variables, the globals, the
 // literals, the locals of suspended functions.
 bool Values(Walk& w) {
     i64 n, k = SYMGN - SYMFN;
-    if (!Slots(w, &vtable[SLOT_IO], 1) || !w.in.Word(&n, SYMGN, SYMGN) || !w.in.Word(&n, k, k) ||
-        !Slots(w, &vtable[SYSTART], k - 1))
+    if (!Slots(w, w.Slot(SLOT_IO), 1) || !w.in.Word(&n, SYMGN, SYMGN) || !w.in.Word(&n, k, k) ||
+        !Slots(w, w.Slot(SYSTART), k - 1))
         return false;
     i64 last, constants;
-    if (!w.in.Word(&last) || !SlotsFit(last, 0)) return false;
-    if (!w.looking) lstvx = last;
-    if (!Slots(w, &vtable[FIRSTVAR], last - FIRSTVAR + 1)) return false;
+    if (!w.in.Word(&last) || !WsSlotsFit(last, 0)) return false;
+    *w.Count(&lstvx, &w.t.lastvar) = last;
+    if (!Slots(w, w.Slot(FIRSTVAR), last - FIRSTVAR + 1)) return false;
     if (!w.in.Word(&constants, NFIXCONST - 1, CTSIZE - 1) ||
-        !Slots(w, &ctable[NFIXCONST], constants - NFIXCONST + 1))
+        !Slots(w, w.Const(NFIXCONST), constants - NFIXCONST + 1))
         return false;
-    if (!w.looking) lstcx = constants;
-    if (!w.in.Word(&n, SYSTART, SYSTART) || !w.in.Word(&n) || !SlotsFit(last, n)) return false;
-    if (!w.looking) lstvxend = SYSTART - n;
-    return Slots(w, &vtable[SYSTART - n], n);
+    *w.Count(&lstcx, &w.t.lastconst) = constants;
+    if (!w.in.Word(&n, SYSTART, SYSTART) || !w.in.Word(&n) || !WsSlotsFit(last, n)) return false;
+    *w.Count(&lstvxend, &w.t.vxend) = SYSTART - n;
+    return Slots(w, w.Slot(SYSTART - n), n);
 }
 
 // The binding stack, the trace, then the call frames of the state
 // indicator and the two print targets.
 bool CallState(Walk& w) {
-    i64 n;
-    return Table(w, &lststkx, -1, DFXSIZE - 1, dfxstack) &&
-           w.in.Word(&tracenum, -1, TRACESIZE) &&
-           w.in.Bytes(traces, (tracenum > 0 ? tracenum : 0) * 8) && w.in.Word(&n, sidx, sidx) &&
-           w.in.Bytes(siframe, (sidx + 1) * static_cast<i64>(sizeof(si_frame))) &&
-           Slots(w, &vtable[2], 2);
-}
-
-// The sections up to the functions' texts: all the look reads.
-bool Leading(Walk& w, std::vector<data_block>& large) {
-    i64 n;
-    return Tables(w) && w.in.Word(&n, 0, 10005) && w.in.Skip(n * 64) && Arena(w, large) &&
-           Values(w) && Functions(w);
+    i64 n, *last = w.Count(&sidx, &w.t.lastsi);
+    i64* count = w.Count(&tracenum, &w.t.tracenum);
+    if (!Table(w, w.Count(&lststkx, &w.t.laststack), -1, DFXSIZE - 1, dfxstack, &w.stack) ||
+        !w.in.Word(count, -1, TRACESIZE))
+        return false;
+    i64 words = *count > 0 ? *count : 0;
+    bool ok = w.looking ? ReadAside(w, &w.traces, words) : w.in.Bytes(traces, words * 8);
+    if (!ok || !w.in.Word(&n, *last, *last)) return false;
+    ok = w.looking ? ReadAside(w, &w.frames, *last + 1)
+                   : w.in.Bytes(siframe, (*last + 1) * static_cast<i64>(sizeof(si_frame)));
+    return ok && Slots(w, w.Slot(2), 2);
 }
 
 bool Sections(Walk& w, std::vector<data_block>& large) {
-    return Leading(w, large) && CallState(w) && w.in.Left() == 0;
-}
-
-// ---- checks of the tables ------------------------------------------------------------
-
-bool NameSound(const name_entry& e) {
-    if (e.name[8] != 0) return false;
-    if (e.tail != -1 && !Within(e.tail, 0, lsttnam)) return false;
-    return true;
-}
-
-bool LocalNamesSound() {
-    for (i64 i = 0; i <= lstnx; i++) {
-        const name_entry& e = nametable[i];
-        if (!NameSound(e) || !(e.kind == 0 || e.kind == 'V' || e.kind == 'F' || e.kind == 'L'))
-            return false;
-        if (e.kind != 'L' && !Within(e.index, -1, VTSIZE - 1)) return false;
-        if (e.index < -1) return false;
-    }
-    return true;
-}
-
-bool GlobalNamesSound() {
-    for (i64 g = SYMGN; g <= lstgx; g++) {
-        const name_entry& e = gnametable[g];
-        if (!NameSound(e)) return false;
-        // An entry given back keeps its slot, which holds nothing, for the
-        // next new name.
-        if (e.kind == 0) {
-            if (e.name[0] != 0 || e.tail != -1) return false;
-            if (e.index != -1 && !(Within(e.index, FIRSTVAR, lstvx) && vtable[e.index].rank == -1))
-                return false;
-            continue;
-        }
-        if (e.kind == 'V' ? !Within(e.index, FIRSTVAR, lstvx)
-                          : e.kind != 'F' || !Within(e.index, FIRSTFN, lstfx))
-            return false;
-    }
-    return true;
-}
-
-// The names a row's header uses lie in the local name table, its arguments
-// and result among them (HeaderSound: only the words its valence uses are
-// read). Its body's names and parse nodes are the parse's at the function's
-// last call; a line's end may have given them back, and the function is
-// parsed again before they are used, so only where their ranges start
-// matters (the ranges are read up to lstnx and lstndx).
-// names and globals: the last local and global name entries of the file.
-bool RowSound(const func_entry& f, i64 names_last, i64 globals_last) {
-    if (!Within(f.hdrmark, -1, NTSIZE) || !Within(f.lblmark, -1, NTSIZE)) return false;
-    if (!HeaderSound(f, names_last)) return false;
-    return f.nodefirst >= -1 && Within(f.gname, 0, globals_last);
-}
-
-bool ParseRecordsSound() {
-    for (i64 i = 0; i <= lstndx; i++) {
-        const parse_node& n = parsetree[i];
-        i64 top = n.kind == 'C'   ? lstcx
-                  : n.kind == 'V' ? VTSIZE - 1
-                  : n.kind == 'F' ? lstfndx
-                  : n.kind == 'Z' ? sindex
-                  : n.kind == 0   ? INT64_MAX
-                                  : -2;
-        // A name of a line whose parse failed before its call bound it
-        // keeps -1, which the walker reads as no value.
-        i64 low = n.kind == 0 ? INT64_MIN : n.kind == 'V' ? -1 : 0;
-        if (!Within(n.ref, low, top)) return false;
-        if (!Within(n.parent, -1, lstndx) || !Within(n.name, -1, lstnx) ||
-            !Within(n.col, -1, LINE_SIZE))
-            return false;
-    }
-    for (i64 i = 0; i <= lstfndx; i++) {
-        const fn_node& a = fnodetable[i];
-        if (!(a.kind == 0 || a.kind == 'P' || a.kind == 'D')) return false;
-        if (a.kind == 'D' && !Within(a.code, 0, lstfx)) return false;
-        if (!Within(a.left, -1, lstndx) || !Within(a.right, -1, lstndx)) return false;
-    }
-    for (i64 i = 0; i <= lstbrx; i++)
-        if (!Within(brtable[i].list, -1, OVSIZE - 1)) return false;
-    return true;
-}
-
-// The state indicator, the call frames, the binding stack and the trace.
-bool CallStateSound() {
-    if (sidx < 0 && (lstvxend != SYSTART || lststkx != -1)) return false;
-    for (i64 s = 0; s <= sidx; s++) {
-        i64 row = sitable[s].row;
-        const si_frame& f = siframe[s];
-        if (row != -1 && !Within(row, FIRSTFN, lstfx)) return false;
-        // What a level bound is given back when it is unwound.
-        if (!Within(f.bound, 0, 1)) return false;
-        if (f.bound && (!Within(f.stack, -1, lststkx) || !Within(f.vxend, lstvxend, SYSTART)))
-            return false;
-    }
-    for (i64 k = 0; k <= lststkx; k++) {
-        const dfx_entry& e = dfxstack[k];
-        bool ok = e.name == -1 ? Within(e.slot, lstvxend, SYSTART)
-                               : Within(e.name, 0, lstnx) && isnamedslot(e.slot);
-        if (!ok) return false;
-    }
-    return tracenum < 3 || Within(traces[0], FIRSTFN, lstfx);
-}
-
-bool TablesSound() {
-    if (lsttnam >= 0 && tnam[lsttnam] != 0) return false;
-    if (!LocalNamesSound() || !GlobalNamesSound() || !ParseRecordsSound() || !CallStateSound())
-        return false;
-    for (i64 r = FIRSTFN; r <= lstfx; r++)
-        if (!RowSound(functable[r], lstnx, lstgx)) return false;
-    return true;
+    return Tables(w) && Arena(w, large) && Values(w) && Functions(w) && CallState(w) &&
+           w.in.Left() == 0;
 }
 
 // A failed read leaves words from the file in the slots; they are dropped
@@ -376,12 +334,49 @@ void FreshFunctions() {
     row_epoch++;
 }
 
-}  // namespace
-
-bool WsTablesSound() { return SlotsFit(lstvx, SYSTART - lstvxend) && TablesSound(); }
-
 // The words for a file that is no sound workspace of this version.
 constexpr const char* DAMAGED = "the workspace file is damaged or cut short";
+
+// The code of a refused file: memory the checks or the values need and
+// cannot get is no fault of the file.
+i64 Refused() { return errchk == E_WS_FULL ? E_WS_FULL : ErrSay(E_FILE_READ, DAMAGED); }
+
+// The walk set at the position after the text header, with the version
+// read: 0, or the code of a file of no version or of another one (whose
+// version and date are printed).
+i64 Start(Walk& w) {
+    struct stat st;
+    if (fstat(fileno(w.in.fp), &st) == 0) w.in.size = st.st_size;
+    w.in.Sync();
+    i64 version, date;
+    if (!w.in.Word(&version) || !w.in.Word(&date)) return ErrSay(E_FILE_READ, DAMAGED);
+    if (version < 0) return E_WS_VERSION;
+    if (version != WS_VERSION) {
+        std::printf("Error: workspace version (%lld, %lld), current (5,20150810)",
+                    static_cast<long long>(version), static_cast<long long>(date));
+        return E_QUIET;
+    }
+    return 0;
+}
+
+// The look: the sections read aside and checked.
+i64 Look(Walk& w) {
+    errchk = 0;
+    if (i64 rc = Start(w)) return rc;
+    std::vector<data_block> none;
+    bool read = Guarded([&] {
+                    w.slots.resize(VTSIZE);
+                    w.consts.resize(CTSIZE);
+                    return i64{0};
+                }) == 0 &&
+                Sections(w, none);
+    if (!read) return Refused();
+    w.Aside();
+    if (!WsTablesSound(w.t, true)) return Refused();
+    return WsValuesSound(w.t, w.in.fp, w.spans) ? Refused() : 0;
+}
+
+}  // namespace
 
 i64 WsOpen(const char* file, FILE** out) {
     FILE* fp = OpenRegular(file);
@@ -396,49 +391,32 @@ i64 WsOpen(const char* file, FILE** out) {
     return 0;
 }
 
-// The walk set at the position after the text header.
-static Walk Start(FILE* fp, bool looking) {
-    struct stat st;
-    Walk w{WsIn{fp, 0, 0}, looking, {}, -1, -1, true};
-    if (fstat(fileno(fp), &st) == 0) w.in.size = st.st_size;
-    w.in.Sync();
-    return w;
-}
-
 i64 WsFileSound(FILE* fp) {
     long start = std::ftell(fp);
-    if (start < 0) return E_OK;
-    Walk w = Start(fp, true);
-    i64 version, date;
-    std::vector<data_block> none;
-    // A file of another version, or cut short, is left to WsRead.
-    if (w.in.Word(&version) && w.in.Word(&date) && version == WS_VERSION) Leading(w, none);
-    bool sound = w.texts;
-    for (i64 r = FIRSTFN; r < static_cast<i64>(w.rows.size()); r++)
-        sound = sound && RowSound(w.rows[r], w.names, w.globals);
+    if (start < 0) return ErrSay(E_FILE_READ, DAMAGED);
+    i64 rc;
+    {
+        Walk w(fp, true);
+        rc = Look(w);
+    }
     std::fseek(fp, start, SEEK_SET);
-    return sound ? E_OK : ErrSay(E_FILE_READ, DAMAGED);
+    return rc;
 }
 
 i64 WsRead(FILE* fp) {
-    Walk w = Start(fp, false);
-    WsIn& in = w.in;
-    i64 version, date;
-    if (!in.Word(&version) || !in.Word(&date)) return ErrSay(E_FILE_READ, DAMAGED);
-    if (version < 0) return E_WS_VERSION;
-    if (version != WS_VERSION) {
-        std::printf("Error: workspace version (%lld, %lld), current (5,20150810)",
-                    static_cast<long long>(version), static_cast<long long>(date));
-        return E_QUIET;
-    }
+    Walk w(fp, false);
+    if (i64 rc = Start(w)) return rc;
     std::vector<data_block> large;
     errchk = 0;
-    if (!Sections(w, large) || !TablesSound() || WsDecode(large) != 0) {
-        // Memory the values need and cannot get is no fault of the file.
-        i64 rc = errchk == E_WS_FULL ? E_WS_FULL : ErrSay(E_FILE_READ, DAMAGED);
+    // The texts were checked by the look; what a call or the give-back
+    // reads is checked again.
+    if (!Sections(w, large) || !WsTablesSound(WsLive(), false) || WsDecode(large) != 0) {
+        i64 rc = Refused();
         ClearAfterFailure();
         return rc;
     }
+    // A trace whose lines cannot be checked is not shown.
+    if (!WsTraceShown(WsLive())) tracenum = -1;
     FreshFunctions();
     SiForgetKept();
     // Entries the saving process had not given back yet (an older file).

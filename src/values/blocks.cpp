@@ -9,15 +9,20 @@
 char* ArenaByte(i64 offset) { return heap + offset; }
 
 bool NamedBlocks(std::vector<data_block>& out) {
-    i64 b = ARENA_SIZE;
+    return NamedBlocksBelow(heap + ARENA_SIZE, ARENA_SIZE - r15, out);
+}
+
+bool NamedBlocksBelow(char* top, i64 size, std::vector<data_block>& out) {
+    i64 b = size;
     const i64 header = sizeof(mem_node);
-    while (b > r15) {
-        if (b - r15 < header) return false;
-        mem_node* h = reinterpret_cast<mem_node*>(heap + b - header);
+    char* base = top - size;
+    while (b > 0) {
+        if (b < header) return false;
+        mem_node* h = reinterpret_cast<mem_node*>(base + b - header);
         i64 n = h->bytes;
-        if (n <= 0 || (n & 7) || n > b - r15 - header) return false;
+        if (n <= 0 || (n & 7) || n > b - header) return false;
         b -= n + header;
-        out.push_back(data_block{heap + b, n, h, false});
+        out.push_back(data_block{base + b, n, h, false});
     }
     return true;
 }

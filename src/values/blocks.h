@@ -18,6 +18,8 @@ char* ArenaByte(i64 offset);
 // The named blocks from r15 to the top of the arena; false when their
 // headers do not tile that region exactly.
 bool NamedBlocks(std::vector<data_block>& out);
+// The same of a copy of that region: size bytes that end at top.
+bool NamedBlocksBelow(char* top, i64 size, std::vector<data_block>& out);
 // The large blocks.
 void LargeBlocks(std::vector<data_block>& out);
 // The named region's bytes (r15 to the top) with the blocks' owners, which

@@ -7,7 +7,8 @@ in a process that built the workspace itself and never saved it.
 
 Damage: a saved file cut at every section boundary and at sampled offsets,
 with bytes flipped, or replaced by a foreign file, gives its error and never
-a crash; a cut file leaves a clear workspace, a foreign one the old workspace.
+a crash; a refused file, cut, damaged or foreign, leaves the workspace as it
+was.
 
 Writing: a save that hits the file-size limit reports the error and leaves
 the old file as it was; so does a save killed by that limit midway.
@@ -270,19 +271,14 @@ CUT = "Error: the workspace file is damaged or cut short"
 FOREIGN = "Error: workspace version error"
 
 
-def expect_failure(part, what, cleared, messages=(CUT,)):
+def expect_failure(part, what, messages=(CUT,)):
     """A failed load: one of the messages (a file that ends inside its header
-    or its data says it is cut); the workspace cleared once its data were
-    being read, else kept."""
+    or its data says it is cut), and the workspace as it was."""
     head = part.split("--after--")[0]
     tail = part.split("--after--\n", 1)[-1]
     check(any(m + "\n" in head for m in messages), f"{what}: the error says {' or '.join(messages)}",
           head)
-    if cleared:
-        check("canary\n      ^" in tail and "CLEAR WS" in tail,
-              f"{what}: a clear workspace after the failed load", tail[:400])
-    else:
-        check(tail.startswith("      1\n      keep\n"), f"{what}: the workspace kept", tail[:400])
+    check(tail.startswith("      1\n      keep\n"), f"{what}: the workspace kept", tail[:400])
 
 
 def saved(zem, d, setup, what):
@@ -311,7 +307,7 @@ def damage(zem):
                 f.write(data[:cut])
         parts = load_each(zem, d, names, True)
         for cut, part in zip(cuts, parts or []):
-            expect_failure(part, f"file cut at {cut} of {len(data)}", cut >= header)
+            expect_failure(part, f"file cut at {cut} of {len(data)}")
 
         flips = []
         for k in range(300):
@@ -323,10 +319,12 @@ def damage(zem):
             with open(os.path.join(d, flips[-1]), "wb") as f:
                 f.write(damaged)
         for start in range(0, len(flips), 100):
-            parts = load_each(zem, d, flips[start:start + 100], False)
+            parts = load_each(zem, d, flips[start:start + 100], True)
             for part in parts or []:
                 head = part.split("--after--")[0]
                 check("saved " in head or "Error: " in head, "a flipped byte: loaded or refused", head)
+                if "saved " not in head:
+                    expect_failure(part, "a flipped byte, refused", (head.strip().split("\n")[-1].strip(),))
 
         foreign = {"empty.zem": b"", "text.zem": b"hello\nworld\n", "old.zem": b"MyZeM 3 4\n",
                    "stars.zem": b"** only a first line",
@@ -341,16 +339,16 @@ def damage(zem):
                 head = part.split("--after--")[0]
                 check("Error: workspace version (5, 20150810), current (5,20150810)\n" in head,
                       "a version-5 file names its version", head)
-                expect_failure(part, name, True,
+                expect_failure(part, name,
                                ("Error: workspace version (5, 20150810), current (5,20150810)",))
             else:
                 said = {"empty.zem": (CUT,), "stars.zem": (CUT,), "random.zem": (CUT, FOREIGN)}
-                expect_failure(part, name, False, said.get(name, (FOREIGN,)))
+                expect_failure(part, name, said.get(name, (FOREIGN,)))
 
 
 # Descriptors changed field by field: each one found by the first words it
 # holds when saved (type, rank, first dimension), then given the new words at
-# the given word offsets. The file must be refused and the workspace left clear.
+# the given word offsets. The file must be refused and the workspace kept.
 FIELDS = {"type": 0, "rank": 1, "dim0": 2, "dim1": 3, "bytes": 4, "count": 5}
 FORGED = [
     ("a scalar holding no element", ["x<-,123456789"], (1, 1, 123456789),
@@ -374,7 +372,7 @@ def forged(zem):
             parts = load_each(zem, d, ["bad.zem"], True)
             proc = run(zem, [")LOAD 'bad.zem'"] + look, d)
             if sound(proc, what) and parts:
-                expect_failure(parts[0], what, True)
+                expect_failure(parts[0], what)
 
 
 # Function rows changed word by word: every word of every user row (a
