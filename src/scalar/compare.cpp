@@ -10,12 +10,20 @@
 #include <type_traits>
 
 // naneq: two NaNs are equal (both sides floats); an integer compared with a
-// double is read as a double.
+// double is read as a double. The orderings give 0 wherever a NaN (the float
+// null) stands against a number.
 template <class X, class Y>
 static inline bool same(X a, Y b, bool naneq) {
     if constexpr (std::is_same_v<X, double> && std::is_same_v<Y, double>)
         return a == b || (naneq && std::isnan(a) && std::isnan(b));
     else return a == b;
+}
+
+// Less or equal: less, or equal by same(); so a float null is ordered
+// against nothing, and equals a float null only where same() says so.
+template <class X, class Y>
+static inline bool less_equal(X a, Y b, bool naneq) {
+    return a <= b || same(a, b, naneq);
 }
 
 template <class X, class Y>
@@ -24,8 +32,14 @@ static void cmp_run(i64 code, i64 n, const X* x, bool xs, const Y* y, bool ys, i
     if constexpr (!std::is_same_v<X, complex2>) {  // complex numbers have no order
         switch (code) {
         case FC_LT: zipwith(n, x, xs, y, ys, out, [](X a, Y b) { return (i64)(b > a); }); return;
-        case FC_LE: zipwith(n, x, xs, y, ys, out, [](X a, Y b) { return (i64) !(a > b); }); return;
-        case FC_GE: zipwith(n, x, xs, y, ys, out, [](X a, Y b) { return (i64) !(b > a); }); return;
+        case FC_LE:
+            zipwith(n, x, xs, y, ys, out,
+                    [naneq](X a, Y b) { return (i64)less_equal(a, b, naneq); });
+            return;
+        case FC_GE:
+            zipwith(n, x, xs, y, ys, out,
+                    [naneq](X a, Y b) { return (i64)less_equal(b, a, naneq); });
+            return;
         case FC_GT: zipwith(n, x, xs, y, ys, out, [](X a, Y b) { return (i64)(a > b); }); return;
         default: break;
         }
