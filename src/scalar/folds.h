@@ -33,8 +33,8 @@ inline double fold_from(i64 m, G get) {
     }
     // Against a number a float null never wins a maximum or a minimum: the
     // kernel keeps the number, and the loop needs no test.
-    constexpr bool test = NULLS && SkipsNulls(F) &&
-                          !(std::is_same_v<E, double> && (F == FC_MAX || F == FC_MIN));
+    constexpr bool test =
+        NULLS && SkipsNulls(F) && !(std::is_same_v<E, double> && (F == FC_MAX || F == FC_MIN));
     double acc = (double)get(k);
     for (k--; k >= 0; k--) {
         E x = get(k);

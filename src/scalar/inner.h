@@ -29,7 +29,8 @@ i64 InnerType(i64 f, pair_kind kind, i64 n);
 
 // The operands as the kind reads them: the words of integers (binomial
 // too) or characters (chars), doubles, or complex numbers; reals: neither
-// operand is complex; tol: a float takes part (= and ~= are tolerant);
+// operand is complex; tol: a float takes part (g's = and ~= are tolerant;
+// f's always are, as f reduces g's floats);
 // finite: every element of both is a finite number.
 struct inner_operands {
     const void* x;

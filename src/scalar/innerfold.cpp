@@ -160,8 +160,7 @@ i64 fold_real_join(i64 f, bool tol, const E* t, i64 n, complex2* z, i64* w, fold
 
 // f of a complex join: a join whose numbers are all real is reduced as
 // doubles (d: scratch for them).
-i64 fold_complex_join(i64 f, const complex2* t, i64 n, double* d, complex2* z, i64* w,
-                      folded* r) {
+i64 fold_complex_join(i64 f, const complex2* t, i64 n, double* d, complex2* z, i64* w, folded* r) {
     bool real = true;
     for (i64 q = 0; q < n && real; q++) real = t[q].imag == 0;
     if (!real) {
@@ -208,28 +207,28 @@ constexpr bool plain(i64 f) {
 
 // Every row and column of real operands joined by a plain g and folded
 // by a plain f as the join is made (kept nowhere), f and g chosen once.
-// NULLS: g may give a float null (an operand is not finite: a null, or an
-// infinity that meets 0 or another infinity); of finite operands g gives
-// none, and the fold needs no test.
+// TOL: g's = and ~= are tolerant (a float takes part); f's always are, as
+// f reduces floats. NULLS: g may give a float null (an operand is not
+// finite: a null, or an infinity that meets 0 or another infinity); of
+// finite operands g gives none, and the fold needs no test.
 template <bool TOL, bool NULLS>
-void fused_joins(i64 f, i64 g, const inner_plan& p, const double* x, const double* y,
-                 double* out) {
+void fused_joins(i64 f, i64 g, const inner_plan& p, const double* x, const double* y, double* out) {
     i64 as = p.ls ? 0 : 1, bs = p.rs ? 0 : p.rt ? 1 : p.cols;
     with_kernel<TOL>(g, [&]<i64 G, bool T>() {
-        with_kernel<T>(f, [&]<i64 F, bool T2>() {
+        with_kernel<true>(f, [&]<i64 F, bool T2>() {
             for (i64 i = 0; i < p.rows; i++)
                 for (i64 j = 0; j < p.cols; j++) {
                     const double* a = x + p.left(i, 0);
                     const double* b = y + p.right(j, 0);
-                    auto pair = [&](i64 q) { return red_k<G, T2>(a[q * as], b[q * bs]); };
+                    auto pair = [&](i64 q) { return red_k<G, T>(a[q * as], b[q * bs]); };
                     out[i * p.cols + j] = fold_from<F, T2, NULLS>(p.n, pair);
                 }
         });
     });
 }
 
-i64 one_join(i64 f, i64 g, pair_kind kind, const inner_plan& p, const inner_operands& o,
-             i64 i, i64 j, scratch& s, folded* r) {
+i64 one_join(i64 f, i64 g, pair_kind kind, const inner_plan& p, const inner_operands& o, i64 i,
+             i64 j, scratch& s, folded* r) {
     if (p.n == 0) return empty_fold(f, r);
     switch (kind) {
     case pair_kind::ints:
@@ -237,7 +236,7 @@ i64 one_join(i64 f, i64 g, pair_kind kind, const inner_plan& p, const inner_oper
         return fold_real_join(f, false, (const i64*)s.t, p.n, s.z, s.w, r);
     case pair_kind::reals:
         if (i64 e = join_reals(g, p, o, i, j, (double*)s.t)) return e;
-        return fold_real_join(f, o.tol, (const double*)s.t, p.n, s.z, s.w, r);
+        return fold_real_join(f, true, (const double*)s.t, p.n, s.z, s.w, r);
     default:
         if (join_complex(g, p, o, i, j, s.t)) return E_DOMAIN;
         return fold_complex_join(f, s.t, p.n, s.d, s.z, s.w, r);

@@ -92,7 +92,8 @@ static i64 operand_checks(i64 f, const sopnd* l, const sopnd* r) {
     if (f >= FC_OR && f <= FC_NAND)
         return TruthValues(&l->d) && TruthValues(&r->d) ? 0 : (i64)E_DOMAIN;
     if (f == FC_BINOMIAL)
-        return isinttype(l->d.type) && isinttype(r->d.type) ? 0 : ErrSay(E_DOMAIN, BINOMIAL_INTEGERS);
+        return isinttype(l->d.type) && isinttype(r->d.type) ? 0
+                                                            : ErrSay(E_DOMAIN, BINOMIAL_INTEGERS);
     if (f == FC_CIRCLE) return CircleCodes(&l->d) ? 0 : (i64)E_DOMAIN;
     return 0;
 }

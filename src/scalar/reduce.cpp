@@ -88,7 +88,7 @@ bool CircleOperand(const val_item* v, const void* e, const vector_plan& p) {
     const double* d = (const double*)e;
     const i64* w = (const i64*)e;
     for (i64 k = 0; k < p.n; k++) {
-        bool ok = v->type == TFLOAT   ? circle_lefts(d + k * p.vstride, p.m, p.step)
+        bool ok = v->type == TFLOAT    ? circle_lefts(d + k * p.vstride, p.m, p.step)
                   : isinttype(v->type) ? circle_lefts(w + k * p.vstride, p.m, p.step)
                                        : false;
         if (!ok) return false;

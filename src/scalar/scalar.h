@@ -270,13 +270,14 @@ inline double whole_residue(double x, double y) {
 
 // Set by a kernel that met a pair it must refuse (a binomial of a float or
 // beyond the exact coefficient's reach), with the words that say why
-// (kernel_words, or none); the caller clears both before its loop
-// (KernelClear) and fails after it with KernelRefusal, a domain error.
+// (kernel_words, or none): the first pair's; the caller clears both before
+// its loop (KernelClear) and fails after it with KernelRefusal, a domain
+// error.
 extern bool kernel_fault;
 extern const char* kernel_words;
 inline void KernelClear() { kernel_fault = false, kernel_words = nullptr; }
 inline double KernelRefuse(const char* words) {
-    kernel_fault = true, kernel_words = words;
+    if (!kernel_fault) kernel_fault = true, kernel_words = words;
     return 0.0;
 }
 i64 KernelRefusal();
