@@ -239,8 +239,10 @@ def circle(k, y):
           -1: math.asin, -2: math.acos, 4: lambda v: math.sqrt(1 + v * v),
           -6: math.acosh, -7: math.atanh,
           -4: lambda v: math.copysign(math.sqrt(-1 + v * v), v)}
-    if k == 9:
+    if k in (9, -9, -10):
         return y
+    if k in (8, -8, -11, -12):
+        raise Unmodelled()
     if k == 10:
         return abs(y)
     if k == 11:
@@ -717,14 +719,24 @@ def make_case(r, f, form):
 # ---- comparing ------------------------------------------------------------------
 
 
-def same(got, w, close):
-    """A printed value (parse_value) against the model's."""
+def same(got, w, close, cx):
+    """A printed value (parse_value) against the model's; cx: the model's
+    value holds complex numbers, among which a real one prints as they do."""
     if isinstance(got, tuple) and got[2] is None:
         # 0nj, 0wj or _0wj: a null or an infinity among complex numbers
+        if not cx:
+            return False
         re = complex(w).real
         return (isnan(got[1]) and (isnan(re) or isnan(complex(w).imag))) or re == got[1]
     if isinstance(w, complex) or isinstance(got, tuple):
-        return numeric.same_complex(got, complex(w))
+        if not close:
+            return numeric.same_complex(got, complex(w))
+        # folds of complex numbers: each part within 1e-9 of the larger
+        re, im = (got[1], got[2]) if isinstance(got, tuple) else (got, 0.0)
+        scale = max(abs(w.real), abs(w.imag)) if isinstance(w, complex) else abs(w)
+        w = complex(w)
+        return all(math.isfinite(g) and abs(g - v) <= 1e-9 * scale
+                   for g, v in ((re, w.real), (im, w.imag)))
     if isnan(w) or isnan(got):
         return isnan(w) and isnan(got) and isinstance(w, float) == isinstance(got, float)
     if math.isinf(w) or math.isinf(got):
@@ -741,12 +753,13 @@ def matches(case, tokens):
     if len(tokens) != len(w) or any(t.startswith("Error") for t in tokens):
         return False
     close = any(f in case.fn.split(":") for f in ("@", "|.", "*.", "%."))
+    cx = any(isinstance(v, complex) for v in w)
     for tok, wv in zip(tokens, w):
         try:
             got = parse_value(tok)
         except ValueError:
             return False
-        if not same(got, wv, close):
+        if not same(got, wv, close, cx):
             return False
     return True
 
