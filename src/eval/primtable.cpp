@@ -140,9 +140,9 @@ const prim_row prim_rows[] = {
     monadic_code(FC_MAGNITUDE, FC_MAGNITUDE, PfScalar0, EACH),
     dyadic_code(FC_RESIDUE, FC_RESIDUE, PfScalar, EACH),
     monadic_code(FC_FACTORIAL, FC_FACTORIAL, PfScalar0, EACH),
-    dyadic_code(FC_BINOMIAL, FC_BINOMIAL, PfScalar, ALONE),
+    dyadic_code(FC_BINOMIAL, FC_BINOMIAL, PfScalar, EACH),
     monadic_code(FC_PITIMES, FC_PITIMES, PfScalar0, EACH),
-    dyadic_code(FC_CIRCLE, FC_CIRCLE, PfScalar, ALONE),
+    dyadic_code(FC_CIRCLE, FC_CIRCLE, PfScalar, EACH),
 
     // Axis forms.
     dyadic_code(FC_CATENATE1, FC_CATENATE_LAST, PfCatena, ALONE),

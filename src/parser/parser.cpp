@@ -490,7 +490,10 @@ i64 Stmt::BracketToken() {
 i64 Stmt::DotToken() {
     char d = At(cursor + 1);
     if (d == ':') {
-        if (!state) return E_UNDER_CONSTRUCTION;
+        if (!state)
+            return ErrSay(E_OUTER_NOT_DYADIC,
+                          "the outer product .: has no value on its left: it is written a.:f b, "
+                          "as in 1 2.:+3 4");
         cursor += 2;
         i64 f = GetAsymb(At(cursor), 1, text);
         if (!inSF0(f) && !inSF2(f))

@@ -1,6 +1,6 @@
 // The binomial coefficient, computed exactly by cancelling the denominator's
 // factors against the numerator's before multiplying.
-#include "scalar/scalar.h"
+#include "scalar/folds.h"
 
 #include <cmath>
 
@@ -52,10 +52,16 @@ double combination(i64 k, i64 n) {
 
 static double sign_pow(__int128 e) { return (e % 2 == 0) ? 1.0 : -1.0; }
 
-// combination for an n that may lie beyond the 64-bit range (NaN there).
+// combination for an n that may lie beyond the 64-bit range (from a
+// negative argument near the integer null): there the coefficient is far
+// beyond the integers, and its product of k factors over k! is taken in
+// long doubles, for the smaller k (biochk has kept it small).
 static double comb128(__int128 k, __int128 n) {
-    if (n > INT64_MAX || k > INT64_MAX) return NAN;
-    return combination((i64)k, (i64)n);
+    if (n <= INT64_MAX) return combination((i64)k, (i64)n);
+    if (2 * k > n) k = n - k;
+    long double c = 1;
+    for (__int128 i = 1; i <= k; i++) c = c * (long double)(n - k + i) / (long double)i;
+    return (double)c;
 }
 
 // k on the left, n on the right.
@@ -67,7 +73,25 @@ double binomial(i64 k, i64 n) {
     return sign_pow(N - K) * comb128(-N - 1, K + 1 < 0 ? -(K + 1) : K + 1);
 }
 
-double binomial_d(double x, double y) {
-    if (!std::isfinite(x) || !std::isfinite(y)) return NAN;
-    return binomial(dbl2int(x), dbl2int(y));
+const char* const BINOMIAL_INTEGERS =
+    "binomial |. takes integers: a float is refused, even a whole one (_. makes it an integer)";
+const char* const BINOMIAL_RANGE =
+    "binomial k|.n is beyond its range: the smaller of k and n-k must be at most 514";
+
+bool WithinIntegers(double x) { return x > -9223372036854775808.0 && x < 9223372036854775808.0; }
+
+double BinomialFold(const i64* e, i64 m, i64 step) {
+    i64 n = e[(m - 1) * step];
+    double r = (double)n;
+    for (i64 k = m - 2; k >= 0; k--) {
+        if (k < m - 2) {
+            // the result folded so far, an integer unless it is beyond them
+            if (!WithinIntegers(r)) return KernelRefuse(BINOMIAL_INTEGERS);
+            n = (i64)r;
+        }
+        i64 x = e[k * step];
+        if (biochk(x, n)) return KernelRefuse(BINOMIAL_RANGE);
+        r = binomial(x, n);
+    }
+    return r;
 }

@@ -217,10 +217,18 @@ i64 clex_dyadic_process(i64 code, complex2* out, complex2 x, complex2 y) {
     return 0;
 }
 
+// Real operands take the real function's power and logarithm, unless that
+// is the float null of two finite numbers other than 0, one negative: such
+// a power or logarithm is complex.
 i64 clex_dyadic_real(i64 code, complex2* out, complex2 x, complex2 y) {
-    if (code == FC_POWER && iszero(x) && y.imag == 0) {
-        *out = complex2(ari_f<FC_POWER>(x.real, y.real), 0.0);
-        return 0;
+    if ((code == FC_POWER || code == FC_LOG) && x.imag == 0 && y.imag == 0) {
+        double r = ari2fn_f(code, x.real, y.real);
+        bool complex_one = std::isnan(r) && std::isfinite(x.real) && std::isfinite(y.real) &&
+                           x.real != 0 && y.real != 0;
+        if (!complex_one) {
+            *out = complex2(r, 0.0);
+            return 0;
+        }
     }
     return clex_dyadic_process(code, out, x, y);
 }

@@ -18,14 +18,35 @@ static inline bool same(X a, Y b, bool naneq) {
     else return a == b;
 }
 
+// <= and >= are "less, or equal" and "greater, or equal": the comparison
+// gives 0 wherever a NaN stands, and where naneq two NaNs are equal, so a
+// pair of them gives 1. Against a single number (the common case) the
+// comparison alone is the answer; against a single NaN, a NaN.
+template <bool GE, class X, class Y>
+static void order_or_equal(i64 n, const X* x, bool xs, const Y* y, bool ys, i64* out, bool naneq) {
+    auto plain = [](X a, Y b) { return (i64)(GE ? a >= b : a <= b); };
+    if constexpr (std::is_same_v<X, double> && std::is_same_v<Y, double>) {
+        if (naneq && ((xs && std::isnan(x[0])) || (ys && std::isnan(y[0])))) {
+            zipwith(n, x, xs, y, ys, out, [](X a, Y b) { return (i64)(a != a && b != b); });
+            return;
+        }
+        if (naneq && !xs && !ys) {
+            zipwith(n, x, xs, y, ys, out,
+                    [](X a, Y b) { return (i64)((GE ? a >= b : a <= b) || (a != a && b != b)); });
+            return;
+        }
+    }
+    zipwith(n, x, xs, y, ys, out, plain);
+}
+
 template <class X, class Y>
 static void cmp_run(i64 code, i64 n, const X* x, bool xs, const Y* y, bool ys, i64* out,
                     bool naneq) {
     if constexpr (!std::is_same_v<X, complex2>) {  // complex numbers have no order
         switch (code) {
         case FC_LT: zipwith(n, x, xs, y, ys, out, [](X a, Y b) { return (i64)(b > a); }); return;
-        case FC_LE: zipwith(n, x, xs, y, ys, out, [](X a, Y b) { return (i64) !(a > b); }); return;
-        case FC_GE: zipwith(n, x, xs, y, ys, out, [](X a, Y b) { return (i64) !(b > a); }); return;
+        case FC_LE: order_or_equal<false>(n, x, xs, y, ys, out, naneq); return;
+        case FC_GE: order_or_equal<true>(n, x, xs, y, ys, out, naneq); return;
         case FC_GT: zipwith(n, x, xs, y, ys, out, [](X a, Y b) { return (i64)(a > b); }); return;
         default: break;
         }

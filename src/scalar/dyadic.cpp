@@ -19,42 +19,57 @@ static bool pairs_match(const sopnd* l, const sopnd* r) {
     return l->one || r->one || l->d.count == r->d.count;
 }
 
-// Checks of a real pair that may send it to complex arithmetic; 0, or an
-// error code. *cplx is set when the result must be complex: a logarithm of a
-// negative number, or a negative base to a power below 1 that is not whole.
-static i64 real_prechecks(i64 code, const sopnd* l, const sopnd* r, bool* cplx) {
+// Binomial of integers: every pair within the exact coefficient's reach;
+// *wide is set when a result lies beyond the integers (the result is then
+// a float).
+static i64 binomial_prechecks(const sopnd* l, const sopnd* r, bool* wide) {
+    if (l->d.type > TINT || r->d.type > TINT) return ErrSay(E_DOMAIN, BINOMIAL_INTEGERS);
     if (!pairs_match(l, r)) return 0;
-    i64 n = paircount(l, r);
-    if (code == FC_BINOMIAL) {
-        if (l->d.type > TINT || r->d.type > TINT) return E_DOMAIN;
-        const i64* x = (const i64*)l->p;
-        const i64* y = (const i64*)r->p;
-        for (i64 i = 0; i < n; i++)
-            if (biochk(x[at(l, i)], y[at(r, i)])) return E_DOMAIN;
-        return 0;
-    }
-    if (code == FC_CIRCLE) {
-        if (l->d.type == TFLOAT) return E_DOMAIN;
-        const i64* x = (const i64*)l->p;
-        for (i64 i = 0; i < l->d.count; i++)
-            if (x[i] < -12 || x[i] > 11) return E_DOMAIN;
-        *cplx = true;
-        return 0;
-    }
-    if (code != FC_POWER && code != FC_LOG) return 0;
-    const double* x = sopnd_doubles(l);
-    const double* y = sopnd_doubles(r);
-    if ((!x && l->d.count > 0) || (!y && r->d.count > 0)) return errchk;
-    for (i64 i = 0; i < n && !*cplx; i++) {
-        double a = x[at(l, i)], b = y[at(r, i)];
-        if (code == FC_LOG) *cplx = Check_clex_d(code, a, b);
-        else *cplx = a < 0 && b < 1 && !whole(b);
+    const i64* x = (const i64*)l->p;
+    const i64* y = (const i64*)r->p;
+    for (i64 i = 0, n = paircount(l, r); i < n; i++) {
+        i64 a = x[at(l, i)], b = y[at(r, i)];
+        if (biochk(a, b)) return ErrSay(E_DOMAIN, BINOMIAL_RANGE);
+        if (!*wide && !WithinIntegers(binomial(a, b))) *wide = true;
     }
     return 0;
 }
 
-static i64 real_type(i64 code, i64 lt, i64 rt, bool cplx) {
-    if (cplx) return TCPLX;
+// Checks of a real pair that may give it another result type than its
+// operands': 0, or an error code. *promote is set to TCPLX when the result
+// must be complex (a logarithm of a negative number, a negative base to a
+// power below 1 that is not whole, a circle function), to TFLOAT when a
+// binomial lies beyond the integers.
+static i64 real_prechecks(i64 code, const sopnd* l, const sopnd* r, i64* promote) {
+    if (code == FC_BINOMIAL) {
+        bool wide = false;
+        i64 e = binomial_prechecks(l, r, &wide);
+        if (wide) *promote = TFLOAT;
+        return e;
+    }
+    if (code == FC_CIRCLE) {
+        if (!CircleCodes(&l->d)) return E_DOMAIN;
+        *promote = TCPLX;
+        return 0;
+    }
+    if (!pairs_match(l, r)) return 0;
+    i64 n = paircount(l, r);
+    if (code != FC_POWER && code != FC_LOG) return 0;
+    const double* x = sopnd_doubles(l);
+    const double* y = sopnd_doubles(r);
+    if ((!x && l->d.count > 0) || (!y && r->d.count > 0)) return errchk;
+    bool cplx = false;
+    for (i64 i = 0; i < n && !cplx; i++) {
+        double a = x[at(l, i)], b = y[at(r, i)];
+        if (code == FC_LOG) cplx = Check_clex_d(code, a, b);
+        else cplx = a < 0 && b < 1 && !whole(b);
+    }
+    if (cplx) *promote = TCPLX;
+    return 0;
+}
+
+static i64 real_type(i64 code, i64 lt, i64 rt, i64 promote) {
+    if (promote) return promote;
     if (code == FC_DIVIDE || code == FC_POWER || code == FC_LOG) return TFLOAT;
     if (lt == rt) return std::max<i64>(lt, TINT);
     return std::max(lt, rt);
@@ -63,13 +78,9 @@ static i64 real_type(i64 code, i64 lt, i64 rt, bool cplx) {
 static i64 complex_prechecks(i64 code, const sopnd* l, const sopnd* r) {
     // Characters (and anything else without a complex form) never mix in.
     if (l->d.type == TCHAR || r->d.type == TCHAR) return E_DOMAIN;
-    if (code == FC_MAX || code == FC_MIN || code == FC_BINOMIAL) return E_DOMAIN;
-    if (code == FC_CIRCLE) {
-        if (!isinttype(l->d.type)) return E_DOMAIN;
-        const i64* x = (const i64*)l->p;
-        for (i64 i = 0; i < l->d.count; i++)
-            if (x[i] < -12 || x[i] > 11) return E_DOMAIN;
-    }
+    if (code == FC_BINOMIAL) return ErrSay(E_DOMAIN, BINOMIAL_INTEGERS);
+    if (code == FC_MAX || code == FC_MIN) return E_DOMAIN;
+    if (code == FC_CIRCLE && !CircleCodes(&l->d)) return E_DOMAIN;
     if (code == FC_DIVIDE && pairs_match(l, r)) {
         i64 n = paircount(l, r);
         for (i64 i = 0; i < n; i++) {
@@ -129,7 +140,7 @@ static i64 complex_loop(i64 code, i64 n, const sopnd* l, const sopnd* r, complex
 
 static bool arith_singles(i64 code, val_item* out, const val_item* l, const val_item* r) {
     if (!ArithSinglesCode(code) || !SingleNumber(l) || !SingleNumber(r)) return false;
-    i64 type = real_type(code, l->type, r->type, false);
+    i64 type = real_type(code, l->type, r->type, 0);
     i64 word;
     if (type == TINT) {
         word = ari2fn_i(code, l->dim0, r->dim0);
@@ -159,12 +170,11 @@ i64 PfScalar(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
     SetNames(1, 3, res, lc, lv, rc, rv);
     i64 lt = L.d.type, rt = R.d.type;
     i64 T = std::max(lt, rt);
-    i64 type, err = 0;
-    bool cplx = false;
+    i64 type, err = 0, promote = 0;
 
     if (T <= TFLOAT) {
-        if ((err = real_prechecks(code, &L, &R, &cplx))) return errchk = err;
-        type = real_type(code, lt, rt, cplx);
+        if ((err = real_prechecks(code, &L, &R, &promote))) return errchk = err;
+        type = real_type(code, lt, rt, promote);
     } else if (T == TCPLX) {
         if ((err = complex_prechecks(code, &L, &R))) return errchk = err;
         type = TCPLX;
@@ -192,6 +202,8 @@ i64 PfScalar(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
         if (!err) IntV(-1, res);
     } else if (type == TINT) {
         ari_loop_i(code, n, (const i64*)L.p, L.one, (const i64*)R.p, R.one, (i64*)out);
+    } else if (code == FC_BINOMIAL) {  // beyond the integers
+        zipwith(n, (const i64*)L.p, L.one, (const i64*)R.p, R.one, (double*)out, binomial);
     } else {
         ari_loop_f(code, n, L.p, isinttype(lt), L.one, R.p, isinttype(rt), R.one, (double*)out);
     }

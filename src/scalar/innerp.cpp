@@ -1,7 +1,8 @@
 // Inner product f:g: each row of the left operand is joined element by
-// element with each column of the right one by g, and the results are folded
-// with f from the first element on, the accumulator on the left of f.
-#include "scalar/scalar.h"
+// element with each column of the right one by g, and each join is reduced
+// by f as reduce reduces a vector (innerfold.cpp); with ? as g, +:? counts
+// matches. Here: the shapes, the operands, and the counts of matches.
+#include "scalar/inner.h"
 #include "values/registers.h"
 
 #include <algorithm>
@@ -11,126 +12,9 @@
 
 namespace {
 
-// Rows, columns and inner length of one product; the right element k of
-// column j sits at k*cols + j, or at j*n + k when the right is read as its
-// transpose (a matrix; higher ranks are transposed in scratch first).
-struct plan {
-    i64 rows, cols, n, lq, rq;  // lq, rq: row and column lengths (membership)
-    bool ls, rs, rt;            // left single, right single, right transposed
-    i64 right(i64 j, i64 k) const { return rs ? 0 : rt ? j * rq + k : k * cols + j; }
-    i64 left(i64 i, i64 k) const { return ls ? 0 : i * lq + k; }
-};
+using plan = inner_plan;
 
-bool refused_complex(i64 f) {
-    return (f >= FC_OR && f <= FC_GT) || f == FC_MAX || f == FC_MIN || f == FC_BINOMIAL;
-}
-bool needs_complex(i64 f) { return f == FC_POWER || f == FC_LOG || f == FC_CIRCLE; }
 bool valid_fn(i64 f) { return (f >= FC_OR && f <= FC_EQ) || (f >= FC_IDENTITY && f <= FC_CIRCLE); }
-
-// The real kernel: ordering puts the float null below every number;
-// binomial is refused (kernel_fault) where the exact value is out of reach.
-template <i64 F, bool TOL>
-inline double ip_k(double x, double y) {
-    if constexpr (F == FC_LT) {
-        if (std::isnan(x)) return std::isnan(y) ? 0.0 : 1.0;
-        return std::isnan(y) ? 0.0 : (double)(x < y);
-    } else if constexpr (F == FC_GT) {
-        if (std::isnan(x)) return 0.0;
-        return std::isnan(y) ? 1.0 : (double)(x > y);
-    } else {
-        return red_k<F, TOL>(x, y);
-    }
-}
-
-// Every row joined with every column by g and folded by f from the identity.
-template <i64 F, bool TOL, class E, class G>
-void fold_loop(const plan& p, const E* x, const E* y, double* out, G g) {
-    double e = red_identity(F);
-    for (i64 i = 0; i < p.rows; i++)
-        for (i64 j = 0; j < p.cols; j++) {
-            double acc = e;
-            for (i64 k = 0; k < p.n; k++)
-                acc = ip_k<F, TOL>(acc, (double)g(x[p.left(i, k)], y[p.right(j, k)]));
-            out[i * p.cols + j] = acc;
-        }
-}
-
-template <bool TOL>
-void real_product(i64 f, i64 g, const plan& p, const double* x, const double* y, double* out) {
-    with_kernel<TOL>(g, [&]<i64 G, bool T>() {
-        with_kernel<T>(f, [&]<i64 F, bool T2>() {
-            fold_loop<F, T2>(p, x, y, out, [](double a, double b) { return ip_k<G, T2>(a, b); });
-        });
-    });
-}
-
-// Whether g of two integers is taken exactly on their 64-bit values: a
-// comparison, maximum, minimum or residue.
-bool exact_g(i64 g) { return CompareCode(g) || IntegralCode(g); }
-
-// Every row joined with every column by the exact g and folded, from the
-// first pair on, exactly by an f of IntegralCode (the result integers; n > 0).
-template <i64 F, class G>
-void integral_fold(const plan& p, const i64* x, const i64* y, i64* out, G g) {
-    for (i64 i = 0; i < p.rows; i++)
-        for (i64 j = 0; j < p.cols; j++) {
-            i64 acc = g(x[p.left(i, 0)], y[p.right(j, 0)]);
-            for (i64 k = 1; k < p.n; k++)
-                acc = int_integral<F>(acc, g(x[p.left(i, k)], y[p.right(j, k)]));
-            out[i * p.cols + j] = acc;
-        }
-}
-
-// g exact on two integer operands (exact_g), folded by f: exactly into
-// integers when f is of IntegralCode (integral), else on doubles.
-template <class G>
-void int_fold(i64 f, bool integral, const plan& p, const i64* x, const i64* y, void* out, G g) {
-    if (integral) with_integral(f, [&]<i64 F>() { integral_fold<F>(p, x, y, (i64*)out, g); });
-    else with_kernel<false>(f, [&]<i64 F, bool T>() { fold_loop<F, T>(p, x, y, (double*)out, g); });
-}
-
-void int_product(i64 f, i64 g, bool integral, const plan& p, const i64* x, const i64* y,
-                 void* out) {
-    if (CompareCode(g))
-        with_compare(g, [&]<i64 G>() {
-            int_fold(f, integral, p, x, y, out, [](i64 a, i64 b) { return (i64)cmp_int<G>(a, b); });
-        });
-    else with_integral(g, [&]<i64 G>() { int_fold(f, integral, p, x, y, out, int_integral<G>); });
-}
-
-// Characters compared by g (20 differ, 21 equal), folded by f on doubles.
-void char_product(i64 f, i64 g, const plan& p, const char* x, const char* y, double* out) {
-    bool eq = g == FC_EQ;
-    with_kernel<false>(f, [&]<i64 F, bool T>() {
-        fold_loop<F, T>(p, x, y, out, [eq](char a, char b) { return (a == b) == eq; });
-    });
-}
-
-// One complex function step; = and ~= compare exactly. E_DOMAIN for a domain
-// result. reals: the operands are real values (see clex_dyadic_real).
-i64 complex_step(i64 code, bool reals, complex2* out, complex2 x, complex2 y) {
-    if (code == FC_NE || code == FC_EQ) {
-        *out = complex2((double)((x == y) == (code == FC_EQ)), 0.0);
-        return 0;
-    }
-    return ComplexKernel(reals)(code, out, x, y);
-}
-
-i64 complex_product(i64 f, i64 g, bool reals, const plan& p, const complex2* x, const complex2* y,
-                    complex2* out) {
-    complex2 e(red_identity(f), 0.0);
-    for (i64 i = 0; i < p.rows; i++)
-        for (i64 j = 0; j < p.cols; j++) {
-            complex2 acc = e;
-            for (i64 k = 0; k < p.n; k++) {
-                complex2 t = I0;
-                if (complex_step(g, reals, &t, x[p.left(i, k)], y[p.right(j, k)])) return E_DOMAIN;
-                if (complex_step(f, reals, &acc, acc, t)) return E_DOMAIN;
-            }
-            out[i * p.cols + j] = acc;
-        }
-    return 0;
-}
 
 constexpr const char* MEMBER_TAKES =
     "+:? counts matches: of characters on both sides, or of one value on the left";
@@ -224,19 +108,33 @@ i64 make_plan(i64 g, const val_item* l, const i64* ld, const i64* rd, i64 rrank,
     return 0;
 }
 
-// Type of the computation: TFLOAT, TCPLX or TCHAR; -1 for a domain error.
-i64 work_type(i64 f, i64 g, i64 lt, i64 rt) {
-    i64 T = std::max(lt, rt);
-    if (T > TCPLX) return -1;
-    if (T == TCHAR) {
-        bool ok = lt == rt && (g == FC_MEMBER || g == FC_NE || g == FC_EQ) && !needs_complex(f);
-        return ok ? (i64)TCHAR : -1;
-    }
-    if (lt == TCHAR || rt == TCHAR) return -1;
-    if (g == FC_MEMBER) return T;
-    if (T == TCPLX || needs_complex(f) || needs_complex(g))
-        return refused_complex(f) || refused_complex(g) ? -1 : (i64)TCPLX;
-    return TFLOAT;
+// Whether every element of an operand read as doubles d is finite.
+bool finite(const sopnd* o, const double* d) {
+    if (o->d.type != TFLOAT) return true;
+    for (i64 k = 0, n = o->one ? 1 : o->d.count; k < n; k++)
+        if (!std::isfinite(d[k])) return false;
+    return true;
+}
+
+// The operands in the form the kind reads (inner_operands); nothing, with
+// errchk set, when a widening cannot be had.
+bool read_operands(i64 g, pair_kind kind, const sopnd* L, const sopnd* R, inner_operands* o) {
+    o->chars = L->d.type == TCHAR;
+    o->reals = L->d.type != TCPLX && R->d.type != TCPLX;
+    o->tol = L->d.type == TFLOAT || R->d.type == TFLOAT;
+    errchk = 0;
+    if (kind == pair_kind::cplx) o->x = sopnd_complex(L), o->y = sopnd_complex(R);
+    else if (kind == pair_kind::ints || g == FC_BINOMIAL) o->x = L->p, o->y = R->p;
+    else o->x = sopnd_doubles(L), o->y = sopnd_doubles(R);
+    o->finite = kind == pair_kind::reals && errchk == 0 && finite(L, (const double*)o->x) &&
+                finite(R, (const double*)o->y);
+    return errchk == 0;
+}
+
+// The width of an element as the kind reads it.
+i64 read_width(i64 g, pair_kind kind, bool chars) {
+    if (kind == pair_kind::cplx) return ElemWidth(TCPLX);
+    return chars && g != FC_MEMBER ? 1 : 8;
 }
 
 }  // namespace
@@ -248,9 +146,14 @@ i64 PfInnerp(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv, i64 transposed) 
     sopnd L, R;
     if (sopnd_load(&L, lc, lv, res) || sopnd_load(&R, rc, rv, res)) return errchk;
     SetNames(1, 3, res, lc, lv, rc, rv);
-    i64 wt = work_type(f, g, L.d.type, R.d.type);
-    if (wt < 0) return errchk = E_DOMAIN;
-    bool tol = L.d.type == TFLOAT || R.d.type == TFLOAT;
+    i64 lt = L.d.type, rt = R.d.type;
+    pair_kind kind = pair_kind::reals;
+    if (g == FC_MEMBER) {
+        bool chars = lt == TCHAR || rt == TCHAR;
+        if (std::max(lt, rt) > TCPLX || (chars && lt != rt)) return errchk = E_DOMAIN;
+    } else if (i64 e = PairKind(g, &L.d, &R.d, &kind)) {
+        return errchk = e;
+    }
 
     std::vector<i64> ld(std::max<i64>(L.d.rank, 1)), rd(std::max<i64>(R.d.rank, 1)), dims;
     shape_of(&L.d, ld.data());
@@ -263,12 +166,7 @@ i64 PfInnerp(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv, i64 transposed) 
     bool scratch_flip = flip && rrank > 2;  // read in place only for a matrix
     p.rt = flip && !scratch_flip;
 
-    // Integer operands under an exact g: their words, not doubles; an f of
-    // IntegralCode then keeps the results integers (an empty fold is its
-    // identity, an infinity for maximum and minimum).
-    bool exact = wt == TFLOAT && exact_g(g) && isinttype(L.d.type) && isinttype(R.d.type);
-    bool integral = exact && IntegralCode(f) && p.n > 0;
-    i64 type = wt == TCPLX ? TCPLX : integral ? TINT : TFLOAT;
+    i64 type = g == FC_MEMBER ? TFLOAT : InnerType(f, kind, p.n);
     i64 count;
     if (ShapeCount(dims.data(), (i64)dims.size(), type, &count)) return errchk;
     if (NewResult(res, type, (i64)dims.size(), dims.data(), count)) return errchk;
@@ -277,45 +175,31 @@ i64 PfInnerp(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv, i64 transposed) 
     sopnd_refresh(&R);
     void* out = getptV(&vtable[res]);
 
-    const void* x;
-    const void* y;
-    i64 w = ElemWidth(wt);
-    errchk = 0;
-    if (wt == TCPLX) x = sopnd_complex(&L), y = sopnd_complex(&R);
-    else if (wt == TCHAR || exact) x = L.p, y = R.p;
-    else x = sopnd_doubles(&L), y = sopnd_doubles(&R);
-    if (errchk) return errchk;
-    if (scratch_flip && g != FC_MEMBER) {
-        char* t = (char*)GM_new(TCHAR, R.d.count * w);
-        if (!t) return errchk;
-        transpose_into((const char*)y, t, rd.data(), rrank, w);
-        y = t;
-    }
-    kernel_fault = false;  // a binomial f beyond reach, on any real path
     if (g == FC_MEMBER) {
         if (scratch_flip) {
             sopnd T = R;
-            T.p = GM_new(TCHAR, R.d.count * ElemWidth(R.d.type));
+            T.p = GM_new(TCHAR, R.d.count * ElemWidth(rt));
             if (!T.p) return errchk;
-            transpose_into((const char*)R.p, (char*)T.p, rd.data(), rrank, ElemWidth(R.d.type));
+            transpose_into((const char*)R.p, (char*)T.p, rd.data(), rrank, ElemWidth(rt));
             T.priv = true;
             R = T;
         }
+        i64 wt = std::max(lt, rt);
         if (i64 e = member_counts(p, wt, &L, &R, (double*)out)) return errchk = e;
-    } else if (wt == TCHAR) {
-        char_product(f, g, p, (const char*)x, (const char*)y, (double*)out);
-    } else if (exact) {
-        int_product(f, g, integral, p, (const i64*)x, (const i64*)y, out);
-    } else if (wt == TCPLX) {
-        bool reals = L.d.type != TCPLX && R.d.type != TCPLX;
-        if (complex_product(f, g, reals, p, (const complex2*)x, (const complex2*)y, (complex2*)out))
-            return errchk = E_DOMAIN;
-    } else if (tol) {
-        real_product<true>(f, g, p, (const double*)x, (const double*)y, (double*)out);
-    } else {
-        real_product<false>(f, g, p, (const double*)x, (const double*)y, (double*)out);
+        IntV(-1, res);
+        return errchk = 0;
     }
-    if (kernel_fault) return errchk = E_DOMAIN;
-    IntV(-1, res);
+    inner_operands o;
+    if (!read_operands(g, kind, &L, &R, &o)) return errchk;
+    if (scratch_flip) {
+        i64 w = read_width(g, kind, o.chars);
+        char* t = (char*)GM_new(TCHAR, R.d.count * w);
+        if (!t) return errchk;
+        transpose_into((const char*)o.y, t, rd.data(), rrank, w);
+        o.y = t;
+    }
+    if (i64 e = InnerFold(f, g, kind, p, o, out)) return errchk = e;
+    if (kind == pair_kind::ints && type == TFLOAT) NarrowIntNulls(res);
+    else IntV(-1, res);
     return errchk = 0;
 }

@@ -55,46 +55,59 @@ static bool forward_sum(const i64* e, i64 m, i64 step, i64* total) {
     return true;
 }
 
+// The integer null is no small element, so the block sums never meet one;
+// the element loops skip it, and a sum of nulls alone is NaN (the caller
+// narrows it to the null).
 double IntSumFromRight(const i64* e, i64 m, i64 step) {
     i64 total;
     if (forward_sum(e, m, step, &total)) return (double)total;
     i64 k = m - 1;
-    i64 acc = 0;  // the exact sum of the elements after k
+    i64 acc = 0;       // the exact sum of the elements after k
+    bool any = false;  // whether one of them is no null
     while (k >= 0) {
         i64 lo = k - SUM_BLOCK + 1 < 0 ? 0 : k - SUM_BLOCK + 1;
         i64 s;
         bool near = acc >= -SMALL * SUM_BLOCK && acc <= SMALL * SUM_BLOCK;
         if (near && small_run(e + lo * step, k - lo + 1, step, &s)) {
             acc += s;
+            any = true;
             k = lo - 1;
             continue;
         }
         for (; k >= lo; k--) {
             i64 v = e[k * step];
+            if (v == INULL) continue;
             if (!exact_int(v) || !exact_int(acc + v)) break;
             acc += v;
+            any = true;
         }
         if (k >= lo) break;
     }
-    if (k < 0) return (double)acc;
-    // Element k might round: the fold goes on in doubles from there (from
-    // the last element itself when nothing was summed yet).
+    // Element k might round: the fold goes on in doubles from there (0 + x
+    // is x for an integer x).
     double d = (double)acc;
-    if (k == m - 1) d = (double)e[k-- * step];
-    for (; k >= 0; k--) d = (double)e[k * step] + d;
-    return d;
+    for (; k >= 0; k--) {
+        i64 v = e[k * step];
+        if (v == INULL) continue;
+        d = (double)v + d;
+        any = true;
+    }
+    return any ? d : NAN;
 }
 
-// Running sums from the left: out[k*step] is e[0] + ... + e[k] as the
-// running double sum gives it.
+// Running sums from the left: out[k*step] is the sum of e[0] ... e[k] as the
+// running double sum gives it, the nulls skipped (NaN before the first
+// element that is no null).
 void IntRunningSums(const i64* e, i64 m, i64 step, double* out) {
     i64 k = 0;
     i64 run = 0;  // the exact sum of the elements before k
+    bool any = false;
     while (k < m) {
         i64 hi = k + SUM_BLOCK < m ? k + SUM_BLOCK : m;
         i64 s;
         bool near = run >= -SMALL * SUM_BLOCK && run <= SMALL * SUM_BLOCK;
         if (near && small_run(e + k * step, hi - k, step, &s)) {
+            any = true;
             for (; k < hi; k++) {
                 run += e[k * step];
                 out[k * step] = (double)run;
@@ -103,16 +116,20 @@ void IntRunningSums(const i64* e, i64 m, i64 step, double* out) {
         }
         for (; k < hi; k++) {
             i64 v = e[k * step];
-            if (!exact_int(v) || !exact_int(run + v)) break;
-            run += v;
-            out[k * step] = (double)run;
+            if (v != INULL) {
+                if (!exact_int(v) || !exact_int(run + v)) break;
+                run += v;
+                any = true;
+            }
+            out[k * step] = any ? (double)run : NAN;
         }
         if (k < hi) break;
     }
-    // From element k on, in doubles (0 + x is x for an integer x).
+    // From element k on, in doubles.
     double d = (double)run;
     for (; k < m; k++) {
-        d = d + (double)e[k * step];
-        out[k * step] = d;
+        i64 v = e[k * step];
+        if (v != INULL) d = d + (double)v, any = true;
+        out[k * step] = any ? d : NAN;
     }
 }

@@ -32,6 +32,30 @@ double PfAllTrig(i64 k, double x) {
     return r;
 }
 
+bool TruthValues(const val_item* v) {
+    const void* d = getptV(const_cast<val_item*>(v));
+    if (v->type == TBOOL) return true;
+    if (v->type == TINT) {
+        for (i64 i = 0; i < v->count; i++)
+            if (((const i64*)d)[i] != 0 && ((const i64*)d)[i] != 1) return false;
+        return true;
+    }
+    if (v->type == TFLOAT) {
+        for (i64 i = 0; i < v->count; i++)
+            if (((const double*)d)[i] != 0.0 && ((const double*)d)[i] != 1.0) return false;
+        return true;
+    }
+    return false;
+}
+
+bool CircleCodes(const val_item* v) {
+    if (!isinttype(v->type)) return false;
+    const i64* x = (const i64*)getptV(const_cast<val_item*>(v));
+    for (i64 i = 0; i < v->count; i++)
+        if (x[i] < -12 || x[i] > 11) return false;
+    return true;
+}
+
 i64 logic1_i(i64 code, i64 a, i64 b) {
     bool x = a != 0, y = b != 0;
     switch (code) {

@@ -6,24 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
-// Real kernel on doubles x (left) and y (right); TOL: tolerant equality.
+// Real kernel on doubles x (left) and y (right): the operators' element
+// kernel (red_k); the logic functions on truth values.
 template <i64 F, bool TOL>
 static inline double outer_k(double x, double y) {
     if constexpr (F >= FC_OR && F <= FC_NAND) return (double)logic1_f(F, x, y);
-    else if constexpr (F == FC_LT) {
-        if (std::isnan(x)) return std::isnan(y) ? 0.0 : 1.0;
-        return std::isnan(y) ? 0.0 : (double)(x < y);
-    } else if constexpr (F == FC_LE) return (double)(x <= y);
-    else if constexpr (F == FC_GE) return (double)(x >= y);
-    else if constexpr (F == FC_GT) {
-        if (std::isnan(x)) return 0.0;
-        return std::isnan(y) ? 1.0 : (double)(x > y);
-    } else if constexpr (F == FC_NE || F == FC_EQ) {
-        bool eq = TOL ? gequal(x, y) : x == y;
-        return (double)(F == FC_EQ ? eq : !eq);
-    } else if constexpr (F >= FC_ADD && F <= FC_RESIDUE && F % 2 == 1) return ari_f<F>(x, y);
-    else if constexpr (F == FC_BINOMIAL) return binomial_d(x, y);
-    else return -1.0;
+    else return red_k<F, TOL>(x, y);
 }
 
 template <class V, class R, class K>
@@ -55,12 +43,6 @@ static void outer_integral(i64 f, i64 nl, const i64* x, bool xs, i64 nr, const i
     with_integral(f, [&]<i64 F>() { table(nl, x, xs, nr, y, ys, out, int_integral<F>); });
 }
 
-// Functions with a complex form in the products: = and ~= compare exactly;
-// ordering, logic, maximum, minimum and binomial have none.
-static bool complex_refused(i64 f) {
-    return (f >= FC_OR && f <= FC_GT) || f == FC_MAX || f == FC_MIN || f == FC_BINOMIAL;
-}
-
 static i64 outer_complex(i64 f, i64 nl, const sopnd* l, i64 nr, const sopnd* r, complex2* out) {
     const complex2* x = sopnd_complex(l);
     const complex2* y = sopnd_complex(r);
@@ -84,27 +66,46 @@ static void outer_same(i64 f, i64 nl, const V* x, bool xs, i64 nr, const V* y, b
     else table(nl, x, xs, nr, y, ys, out, [](V a, V b) { return (i64)(a != b); });
 }
 
+constexpr const char* OUTER_TIMES =
+    "the outer product .: takes numbers, and characters or symbols under = and ~=, not dates "
+    "or times: take their differences first, as in (d-d[1]).:<d-d[1]";
+
 static i64 outer_type(i64 f, i64 lt, i64 rt) {
     i64 T = std::max(lt, rt);
     if (T == TCHAR || T == TSYM)
         return (lt == rt && (f == FC_NE || f == FC_EQ)) ? (i64)TBOOL : -E_DOMAIN;
+    if (isdate(lt) || isdate(rt)) return -ErrSay(E_TYPE, OUTER_TIMES);
     if (T > TCPLX) return -E_TYPE;
     if (T == TCPLX) {
-        if (lt == TCHAR || rt == TCHAR || complex_refused(f)) return -E_DOMAIN;
+        if (f == FC_BINOMIAL) return -ErrSay(E_DOMAIN, BINOMIAL_INTEGERS);
+        if (lt == TCHAR || rt == TCHAR || NoComplexForm(f)) return -E_DOMAIN;
         return TCPLX;
     }
-    if (f == FC_POWER || f == FC_LOG || f == FC_CIRCLE) return TCPLX;
+    if (ComplexFold(f)) return TCPLX;
     return IntegralCode(f) && isinttype(lt) && isinttype(rt) ? TINT : TFLOAT;
 }
 
-// Every binomial pair must be within the exact coefficient's reach.
-static i64 binomial_checks(const sopnd* l, const sopnd* r) {
-    const double* x = sopnd_doubles(l);
-    const double* y = sopnd_doubles(r);
-    if ((!x && l->d.count > 0) || (!y && r->d.count > 0)) return errchk;
-    for (i64 i = 0; i < l->d.count; i++)
-        for (i64 j = 0; j < r->d.count; j++)
-            if (biochk(dbl2int(x[i]), dbl2int(y[j]))) return E_DOMAIN;
+// The arguments the scalar function takes: truth values for the logic
+// functions, integers for binomial, integers from _12 to 11 on the left of
+// circle. 0, or the error code.
+static i64 operand_checks(i64 f, const sopnd* l, const sopnd* r) {
+    if (f >= FC_OR && f <= FC_NAND)
+        return TruthValues(&l->d) && TruthValues(&r->d) ? 0 : (i64)E_DOMAIN;
+    if (f == FC_BINOMIAL)
+        return isinttype(l->d.type) && isinttype(r->d.type) ? 0
+                                                            : ErrSay(E_DOMAIN, BINOMIAL_INTEGERS);
+    if (f == FC_CIRCLE) return CircleCodes(&l->d) ? 0 : (i64)E_DOMAIN;
+    return 0;
+}
+
+// Binomials of two integer operands, exactly on their values; a pair beyond
+// the coefficient's reach refuses the whole product.
+static i64 outer_binomial(i64 nl, const i64* x, bool xs, i64 nr, const i64* y, bool ys,
+                          double* out) {
+    for (i64 i = 0; i < nl; i++)
+        for (i64 j = 0; j < nr; j++)
+            if (biochk(x[xs ? 0 : i], y[ys ? 0 : j])) return ErrSay(E_DOMAIN, BINOMIAL_RANGE);
+    table(nl, x, xs, nr, y, ys, out, binomial);
     return 0;
 }
 
@@ -115,8 +116,8 @@ i64 PfOuterp(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
     SetNames(1, 3, res, lc, lv, rc, rv);
     i64 type = outer_type(f, L.d.type, R.d.type);
     if (type < 0) return errchk = -type;
-    if (f == FC_BINOMIAL && type == TFLOAT)
-        if (i64 e = binomial_checks(&L, &R)) return errchk = e;
+    if (type != TBOOL)
+        if (i64 e = operand_checks(f, &L, &R)) return errchk = e;
 
     i64 rank = std::max<i64>(L.d.rank, 0) + std::max<i64>(R.d.rank, 0), run;
     i64* dims = (i64*)GM_new(TINT, rank + 1);
@@ -142,6 +143,9 @@ i64 PfOuterp(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
         if (i64 e = outer_complex(f, nl, &L, nr, &R, (complex2*)out)) return errchk = e;
     } else if (type == TINT) {
         outer_integral(f, nl, (const i64*)L.p, L.one, nr, (const i64*)R.p, R.one, (i64*)out);
+    } else if (f == FC_BINOMIAL) {
+        const i64 *x = (const i64*)L.p, *y = (const i64*)R.p;
+        if (i64 e = outer_binomial(nl, x, L.one, nr, y, R.one, (double*)out)) return errchk = e;
     } else if (CompareCode(f) && isinttype(L.d.type) && isinttype(R.d.type)) {
         outer_compare(f, nl, (const i64*)L.p, L.one, nr, (const i64*)R.p, R.one, (double*)out);
     } else {

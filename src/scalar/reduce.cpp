@@ -1,11 +1,12 @@
 // Reduce: a dyadic function placed between the items along one axis and
 // evaluated from the right; the axis disappears from the shape.
-#include "scalar/scalar.h"
+#include "scalar/folds.h"
 #include "values/registers.h"
 
-#include <type_traits>
-
 bool kernel_fault = false;
+const char* kernel_words = nullptr;
+
+i64 KernelRefusal() { return kernel_words ? ErrSay(E_DOMAIN, kernel_words) : (i64)E_DOMAIN; }
 
 double red_identity(i64 f) {
     switch (f) {
@@ -23,18 +24,8 @@ double red_identity(i64 f) {
     }
 }
 
-bool allbits(const val_item* v) {
-    const i64* d = (const i64*)getptV(const_cast<val_item*>(v));
-    for (i64 i = 0; i < v->count; i++)
-        if (d[i] != 0 && d[i] != 1) return false;
-    return true;
-}
-
-// The vectors along the reduced axis: m elements each, n of them; element k
-// of vector v sits at v*outer + k*step (outer and step from the axis).
-struct axisplan {
-    i64 m, n, vstride, step;
-};
+// The vectors along the reduced axis.
+using axisplan = vector_plan;
 
 static axisplan plan_axis(const i64* dims, i64 rank, i64 count, bool first) {
     axisplan p;
@@ -55,64 +46,54 @@ static i64 drop_axis(const i64* dims, i64 rank, bool first, i64* out) {
 
 static i64 operand_type_ok(i64 f, const val_item* v) {
     i64 t = v->type;
-    if (f >= FC_OR && f <= FC_NAND) return t == TBOOL || (t == TINT && allbits(v));
+    if (f >= FC_OR && f <= FC_NAND) return TruthValues(v);
     if (f == FC_BINOMIAL) return t <= TINT;
     if (CompareCode(f) || f == FC_MAX || f == FC_MIN) return t <= TFLOAT;
     return t <= TFLOAT || t == TCPLX;
 }
 
-// Float path: every vector folded from its end, NaN elements skipped
-// (except the last, which starts the fold). Integer elements are read as
-// doubles one by one; their sums go through IntSumFromRight, their
-// comparisons are folded exactly in integers.
+// Every vector reduced on its own (folds.h): a double for each.
 template <bool TOL, class E>
 static void reduce_real(i64 f, const E* x, const axisplan& p, double* out) {
     with_kernel<TOL>(f, [&]<i64 F, bool T>() {
-        for (i64 v = 0; v < p.n; v++) {
-            const E* e = x + v * p.vstride;
-            if constexpr (F == FC_ADD && std::is_same_v<E, i64>) {
-                out[v] = IntSumFromRight(e, p.m, p.step);
-                continue;
-            }
-            if constexpr (CompareCode(F) && std::is_same_v<E, i64>) {
-                i64 r = e[(p.m - 1) * p.step];
-                for (i64 k = p.m - 2; k >= 0; k--) r = cmp_int<F>(e[k * p.step], r);
-                out[v] = (double)r;
-                continue;
-            }
-            double acc = (double)e[(p.m - 1) * p.step];
-            for (i64 k = p.m - 2; k >= 0; k--) {
-                double xk = (double)e[k * p.step];
-                if (xk == xk) acc = red_k<F, T>(xk, acc);
-            }
-            out[v] = acc;
-        }
+        for (i64 v = 0; v < p.n; v++) out[v] = reduce_vector<F, T>(x + v * p.vstride, p.m, p.step);
     });
 }
 
 // Maximum, minimum or residue of integers, folded exactly into integers.
 static void reduce_int_integral(i64 f, const i64* x, const axisplan& p, i64* out) {
     with_integral(f, [&]<i64 F>() {
-        for (i64 v = 0; v < p.n; v++) {
-            const i64* e = x + v * p.vstride;
-            i64 r = e[(p.m - 1) * p.step];
-            for (i64 k = p.m - 2; k >= 0; k--) r = int_integral<F>(e[k * p.step], r);
-            out[v] = r;
-        }
+        for (i64 v = 0; v < p.n; v++) out[v] = fold_integral<F>(x + v * p.vstride, p.m, p.step);
     });
+}
+
+i64 FoldComplex(i64 f, bool reals, const complex2* e, i64 m, i64 step, complex2* out) {
+    auto kernel = ComplexKernel(reals);
+    complex2 acc = e[(m - 1) * step];
+    for (i64 k = m - 2; k >= 0; k--)
+        if (kernel(f, &acc, e[k * step], acc)) return E_DOMAIN;
+    *out = acc;
+    return 0;
 }
 
 // reals: the operand is a real value (see clex_dyadic_real).
 static i64 reduce_complex(i64 f, const complex2* z, bool reals, const axisplan& p, complex2* out) {
-    auto kernel = ComplexKernel(reals);
-    for (i64 v = 0; v < p.n; v++) {
-        const complex2* e = z + v * p.vstride;
-        complex2 acc = e[(p.m - 1) * p.step];
-        for (i64 k = p.m - 2; k >= 0; k--)
-            if (kernel(f, &acc, e[k * p.step], acc)) return E_DOMAIN;
-        out[v] = acc;
-    }
+    for (i64 v = 0; v < p.n; v++)
+        if (FoldComplex(f, reals, z + v * p.vstride, p.m, p.step, &out[v])) return E_DOMAIN;
     return 0;
+}
+
+bool CircleOperand(const val_item* v, const void* e, const vector_plan& p) {
+    if (p.m < 2) return true;
+    const double* d = (const double*)e;
+    const i64* w = (const i64*)e;
+    for (i64 k = 0; k < p.n; k++) {
+        bool ok = v->type == TFLOAT    ? circle_lefts(d + k * p.vstride, p.m, p.step)
+                  : isinttype(v->type) ? circle_lefts(w + k * p.vstride, p.m, p.step)
+                                       : false;
+        if (!ok) return false;
+    }
+    return true;
 }
 
 static i64 reduce_empty(i64 f, i64 res, const i64* rdims, i64 rrank) {
@@ -145,13 +126,16 @@ i64 PfReduct(i64 code, i64 res, i64 rc, i64 rv) {
     shape_of(&R.d, dims);
     i64 rrank = rank == 0 ? 0 : drop_axis(dims, rank, first, rdims);
     if (R.d.count == 0) return errchk = reduce_empty(f, res, rdims, rrank);
+    if (f == FC_BINOMIAL && (R.d.type == TFLOAT || R.d.type == TCPLX))
+        return errchk = ErrSay(E_DOMAIN, BINOMIAL_INTEGERS);
     if (!operand_type_ok(f, &R.d)) return errchk = E_DOMAIN;
 
-    bool cplx = R.d.type == TCPLX || f == FC_POWER || f == FC_LOG || f == FC_CIRCLE;
+    bool cplx = R.d.type == TCPLX || ComplexFold(f);
     bool integral = IntegralCode(f) && isinttype(R.d.type);
     i64 type = cplx ? TCPLX : integral ? TINT : TFLOAT;
     axisplan p = plan_axis(dims, rank, R.d.count, first);
     if (R.one) p = {1, 1, 1, 1}, rrank = 0;
+    if (f == FC_CIRCLE && !CircleOperand(&R.d, R.p, p)) return errchk = E_DOMAIN;
     i64 run;
     if (shape_run(rdims, rrank, &run)) return errchk;
     ttyp = type;
@@ -167,10 +151,11 @@ i64 PfReduct(i64 code, i64 res, i64 rc, i64 rv) {
     } else if (integral) {
         reduce_int_integral(f, (const i64*)R.p, p, (i64*)out);
     } else {
-        kernel_fault = false;
+        KernelClear();
         if (R.d.type == TFLOAT) reduce_real<true>(f, (const double*)R.p, p, (double*)out);
         else reduce_real<false>(f, (const i64*)R.p, p, (double*)out);
-        if (kernel_fault) return errchk = E_DOMAIN;
+        if (kernel_fault) return errchk = KernelRefusal();
+        if (R.d.type != TFLOAT) return NarrowIntNulls(res), errchk = 0;
     }
     IntV(-1, res);
     return errchk = 0;

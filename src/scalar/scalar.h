@@ -20,8 +20,10 @@ void clex_mon0(i64 code, i64 n, complex2* out, const complex2* in);
 i64 clex_dyadic_process(i64 code, complex2* out, complex2 x, complex2 y);
 // The same when the operands are real values that go through complex
 // arithmetic (the operators, a scalar function with a pair that needs it):
-// there a real 0 to a real power is the real function's power (0*.0 is 1);
-// complex operands keep 0 to any power 0.
+// there a power or logarithm is the real function's (0*.0 is 1), but where
+// that is the float null of finite numbers other than 0, one of them
+// negative (_8*.1.5, _2%.8): that one is complex. Complex operands keep 0
+// to any power 0.
 i64 clex_dyadic_real(i64 code, complex2* out, complex2 x, complex2 y);
 // The kernel for the operands' types: real values, or a complex one.
 inline auto ComplexKernel(bool reals) { return reals ? clex_dyadic_real : clex_dyadic_process; }
@@ -69,6 +71,17 @@ inline bool ArithSinglesCode(i64 code) {
     }
 }
 constexpr bool CompareCode(i64 code) { return code >= FC_LT && code <= FC_EQ; }
+// The logic functions, the orderings, maximum, minimum and binomial: no
+// complex form (= and ~= compare complex numbers exactly).
+constexpr bool NoComplexForm(i64 code) {
+    return (code >= FC_OR && code <= FC_GT) || code == FC_MAX || code == FC_MIN ||
+           code == FC_BINOMIAL;
+}
+// Power, logarithm and circle: the operators compute them in complex
+// numbers, also from real operands (clex_dyadic_real).
+constexpr bool ComplexFold(i64 code) {
+    return code == FC_POWER || code == FC_LOG || code == FC_CIRCLE;
+}
 inline bool SinglesCode(i64 code) { return ArithSinglesCode(code) || CompareCode(code); }
 // Two single integers or truth values under a sum, a difference or a
 // comparison, the most frequent case in loops, without the general
@@ -116,6 +129,12 @@ i64 gcd(i64 a, i64 b);
 // Binomial of k (left) and n (right) by the sign rules; the caller has
 // checked the pair with biochk.
 double binomial(i64 k, i64 n);
+// Why a binomial is refused: an argument that is no integer, or a pair
+// beyond the exact coefficient's reach (biochk).
+extern const char* const BINOMIAL_INTEGERS;
+extern const char* const BINOMIAL_RANGE;
+// A double that converts to a 64-bit integer (NaN and the infinities do not).
+bool WithinIntegers(double x);
 
 // ---- monadic scalar functions ---------------------------------------------------
 
@@ -130,6 +149,11 @@ bool CompareSingles(i64 code, val_item* res, const val_item* l, const val_item* 
 // ---- real circle, logic and random kernels ------------------------------------
 
 double PfAllTrig(i64 k, double x);
+// Truth values: a boolean value, or integers or floats that are all 0 or 1
+// (an empty one too); the logic functions take nothing else.
+bool TruthValues(const val_item* v);
+// The left argument circle takes: integers from _12 to 11.
+bool CircleCodes(const val_item* v);
 i64 logic1_i(i64 code, i64 a, i64 b);
 i64 logic1_f(i64 code, double x, double y);
 i64 APL2_rand(i64 n, i64 origin, i64* seed);
@@ -163,9 +187,6 @@ struct scalar_handovers {
 extern scalar_handovers scalar_up;
 
 // ---- shared by the scalar routines ----------------------------------------------
-
-// Binomial of x (left) and y (right) in doubles, by the sign rules.
-double binomial_d(double x, double y);
 
 // One kernel over two typed arrays with scalar extension (xs, ys: that side
 // is a single element); the kernel is chosen once per call, not per element.
@@ -247,36 +268,43 @@ inline double whole_residue(double x, double y) {
     return (r < 0) != (x < 0) ? r + x : r;
 }
 
-// Set by a kernel that met a pair it must refuse (a binomial beyond the exact
-// coefficient's reach, a circle code without a real form); the caller clears
-// it before its loop and fails with a domain error after.
+// Set by a kernel that met a pair it must refuse (a binomial of a float or
+// beyond the exact coefficient's reach), with the words that say why
+// (kernel_words, or none): the first pair's; the caller clears both before
+// its loop (KernelClear) and fails after it with KernelRefusal, a domain
+// error.
 extern bool kernel_fault;
+extern const char* kernel_words;
+inline void KernelClear() { kernel_fault = false, kernel_words = nullptr; }
+inline double KernelRefuse(const char* words) {
+    if (!kernel_fault) kernel_fault = true, kernel_words = words;
+    return 0.0;
+}
+i64 KernelRefusal();
 
-// x is the element on the left, a the value accumulated on its right;
-// TOL: = and ~= compare with the tolerant gequal, else exactly.
+// The real element kernel of the operators: x is the element on the left, a
+// the one on the right (in a fold, the value folded so far); TOL: = and ~=
+// compare with the tolerant gequal, else exactly. The orderings give 0
+// wherever a float null stands, and so do <= and >= of two nulls, which
+// the tolerant equality does not hold equal. Binomial, and power,
+// logarithm and circle, which the operators compute in complex numbers,
+// have folds of their own (folds.h).
 template <i64 F, bool TOL>
 inline double red_k(double x, double a) {
     if constexpr (F == FC_OR) return (x != 0 || a != 0) ? 1.0 : 0.0;
     else if constexpr (F == FC_AND) return (x != 0 && a != 0) ? 1.0 : 0.0;
     else if constexpr (F == FC_NOR) return (x != 0 || a != 0) ? 0.0 : 1.0;
     else if constexpr (F == FC_NAND) return (x != 0 && a != 0) ? 0.0 : 1.0;
-    else if constexpr (F == FC_LT) return a != a ? 0.0 : (double)(x < a);
+    else if constexpr (F == FC_LT) return (double)(x < a);
     else if constexpr (F == FC_LE) return (double)(x <= a);
     else if constexpr (F == FC_GE) return (double)(x >= a);
-    else if constexpr (F == FC_GT) return a != a ? 1.0 : (double)(x > a);
+    else if constexpr (F == FC_GT) return (double)(x > a);
     else if constexpr (F == FC_NE || F == FC_EQ) {
         bool eq = TOL ? gequal(x, a) : x == a;
         return (double)(F == FC_EQ ? eq : !eq);
     } else if constexpr (F == FC_RESIDUE) return TOL ? ari_f<F>(x, a) : whole_residue(x, a);
     else if constexpr (F >= FC_ADD && F <= FC_RESIDUE && F % 2 == 1) return ari_f<F>(x, a);
-    else if constexpr (F == FC_BINOMIAL) {
-        if (biochk(dbl2int(x), dbl2int(a))) return kernel_fault = true, 0.0;
-        return binomial_d(x, a);
-    } else if constexpr (F == FC_CIRCLE) {
-        double k = std::trunc(x);
-        if (!(k >= -7 && k <= 7)) return kernel_fault = true, 0.0;
-        return PfAllTrig((i64)k, a);
-    } else return -1.0;
+    else return 0.0;
 }
 
 // Comparison F of two integers, exactly on their 64-bit values (x left).
@@ -341,5 +369,3 @@ void IntRunningSums(const i64* e, i64 m, i64 step, double* out);
 
 // Identity of a reduction: the value of reducing an empty operand.
 double red_identity(i64 f);
-// Whether an integer operand holds only 0 and 1 (a truth-value vector).
-bool allbits(const val_item* v);

@@ -1,16 +1,13 @@
 // Scan: along one axis, the reduction of every prefix, each evaluated from
 // its right end as reduce does. Associative functions carry a running
 // result; the others fold each prefix afresh.
-#include "scalar/scalar.h"
+#include "scalar/folds.h"
 #include "values/registers.h"
 
 #include <cmath>
 
-// Vectors along the scanned axis: m elements, n vectors, element k of vector
-// v at v*vstride + k*step.
-struct scanplan {
-    i64 m, n, vstride, step;
-};
+// Vectors along the scanned axis.
+using scanplan = vector_plan;
 
 // Logic functions on truth values: the prefix fold e0 f (e1 f (... f t)) is
 // a function of its innermost value t, kept as its two outputs.
@@ -41,53 +38,73 @@ static void scan_logic_run(i64 f, const i64* x, const scanplan& p, i64* out) {
     }
 }
 
-// Running result for +, x, max and min: the fold of the elements before k
-// (NaNs skipped) combined with element k, which is never skipped.
+// Running result for +, x, max and min: element k folds the running result
+// of the elements before it with element k, from the left; the nulls are
+// skipped (NaN before the first element that is no null).
 template <i64 F>
 static void scan_running(const double* x, const scanplan& p, double* out) {
     for (i64 v = 0; v < p.n; v++) {
         const double* e = x + v * p.vstride;
         double* o = out + v * p.vstride;
         bool any = false;
-        double run = 0;
+        double run = NAN;
         for (i64 k = 0; k < p.m; k++) {
             double ek = e[k * p.step];
-            o[k * p.step] = any ? red_k<F, false>(run, ek) : ek;
-            if (ek != ek) continue;
-            if (!any) run = ek, any = true;
-            else if constexpr (F == FC_MAX) run = ek >= run ? ek : run;
-            else if constexpr (F == FC_MIN) run = ek <= run ? ek : run;
-            else run = red_k<F, false>(run, ek);
+            if (!is_null(ek)) {
+                if (!any) run = ek, any = true;
+                else if constexpr (F == FC_MAX) run = ek >= run ? ek : run;
+                else if constexpr (F == FC_MIN) run = ek <= run ? ek : run;
+                else run = red_k<F, false>(run, ek);
+            }
+            o[k * p.step] = run;
         }
     }
 }
 
+// Every prefix folded afresh from its right end, nothing skipped.
 template <bool TOL>
 static void scan_prefix(i64 f, const double* x, const scanplan& p, double* out) {
     with_kernel<TOL>(f, [&]<i64 F, bool T>() {
         for (i64 v = 0; v < p.n; v++) {
             const double* e = x + v * p.vstride;
             double* o = out + v * p.vstride;
-            for (i64 k = 0; k < p.m; k++) {
-                double g = e[k * p.step];
-                for (i64 j = k - 1; j >= 0; j--) {
-                    double xj = e[j * p.step];
-                    if (xj == xj) g = red_k<F, T>(xj, g);
-                }
-                o[k * p.step] = g;
-            }
+            for (i64 k = 0; k < p.m; k++) o[k * p.step] = fold_real<F, T>(e, k + 1, p.step);
         }
     });
 }
 
-// The operand's elements as doubles; characters by their signed codes.
-static const double* scan_doubles(const sopnd* o) {
-    if (o->d.type != TCHAR) return sopnd_doubles(o);
+// Power, logarithm and circle, as reduce computes them: every prefix folded
+// afresh in complex numbers, from real operands.
+static i64 scan_complex(i64 f, const complex2* z, const scanplan& p, complex2* out) {
+    for (i64 v = 0; v < p.n; v++) {
+        const complex2* e = z + v * p.vstride;
+        complex2* o = out + v * p.vstride;
+        for (i64 k = 0; k < p.m; k++)
+            if (FoldComplex(f, true, e, k + 1, p.step, &o[k * p.step])) return E_DOMAIN;
+    }
+    return 0;
+}
+
+// The operand's elements as doubles; characters by their signed codes, and
+// the integer null as NaN where the function skips nulls (nulls).
+static const double* scan_doubles(const sopnd* o, bool nulls) {
+    i64 t = o->d.type;
+    if (t == TFLOAT || (t != TCHAR && !nulls)) return sopnd_doubles(o);
     double* d = (double*)GM_new(TFLOAT, o->d.count);
     if (!d) return nullptr;
     const signed char* c = (const signed char*)o->p;
-    for (i64 i = 0; i < o->d.count; i++) d[i] = (double)c[i];
+    const i64* w = (const i64*)o->p;
+    for (i64 i = 0; i < o->d.count; i++)
+        d[i] = t == TCHAR ? (double)c[i] : w[i] == INULL ? NAN : (double)w[i];
     return d;
+}
+
+// Truth values held as floats, as integers in scratch.
+static const i64* truth_words(const sopnd* o) {
+    i64* w = (i64*)GM_new(TINT, o->d.count);
+    if (!w) return nullptr;
+    for (i64 i = 0; i < o->d.count; i++) w[i] = ((const double*)o->p)[i] != 0.0;
+    return w;
 }
 
 static scanplan plan_scan(const val_item* v, bool first) {
@@ -105,7 +122,9 @@ static scanplan plan_scan(const val_item* v, bool first) {
 }
 
 static bool scan_type_ok(i64 f, const val_item* v) {
-    if (f >= FC_OR && f <= FC_NAND) return v->type == TBOOL || (v->type == TINT && allbits(v));
+    if (f >= FC_OR && f <= FC_NAND) return TruthValues(v);
+    if (f == FC_BINOMIAL) return isinttype(v->type);
+    if (ComplexFold(f)) return v->type <= TFLOAT;
     return v->type <= TCHAR;
 }
 
@@ -137,7 +156,9 @@ static void scan_int_compare(i64 f, const i64* x, const scanplan& p, double* out
 }
 
 // Maximum and minimum run on (each prefix's fold is the last one's and its
-// new element); residue folds each prefix afresh.
+// new element); residue folds each prefix afresh. The integer null never
+// wins a maximum; a running minimum is the null from the first null on, so
+// only then is the rest run again without the nulls.
 static void scan_int_integral(i64 f, const i64* x, const scanplan& p, i64* out) {
     with_integral(f, [&]<i64 F>() {
         if constexpr (F == FC_RESIDUE) {
@@ -149,9 +170,25 @@ static void scan_int_integral(i64 f, const i64* x, const scanplan& p, i64* out) 
                 i64 run = e[0];
                 for (i64 k = 0; k < p.m; k++)
                     o[k * p.step] = run = int_extreme<F>(run, e[k * p.step]);
+                if (F == FC_MAX || run != INULL) continue;
+                run = INULL;
+                for (i64 k = 0; k < p.m; k++) {
+                    i64 ek = e[k * p.step];
+                    if (ek != INULL && (run == INULL || ek < run)) run = ek;
+                    o[k * p.step] = run;
+                }
             }
         }
     });
+}
+
+// Binomials of integers, every prefix folded afresh.
+static void scan_binomial(const i64* x, const scanplan& p, double* out) {
+    for (i64 v = 0; v < p.n; v++) {
+        const i64* e = x + v * p.vstride;
+        double* o = out + v * p.vstride;
+        for (i64 k = 0; k < p.m; k++) o[k * p.step] = BinomialFold(e, k + 1, p.step);
+    }
 }
 
 static void scan_real(i64 f, const double* x, bool tol, const scanplan& p, double* out) {
@@ -174,11 +211,17 @@ i64 GenScan(i64 code, i64 res, i64 rc, i64 rv) {
     SetNames(1, 5, res, -1, -1, rc, rv);
     sopnd R;
     if (sopnd_load(&R, rc, rv, res)) return errchk;
+    if (f == FC_BINOMIAL && (R.d.type == TFLOAT || R.d.type == TCPLX))
+        return errchk = ErrSay(E_DOMAIN, BINOMIAL_INTEGERS);
     if (!scan_type_ok(f, &R.d)) return errchk = E_DOMAIN;
     bool logic = f >= FC_OR && f <= FC_NAND;
-    bool integral = IntegralCode(f) && isinttype(R.d.type);
-    i64 type = logic || integral ? TINT : TFLOAT;
+    bool ints = isinttype(R.d.type);
+    bool integral = IntegralCode(f) && ints;
+    bool cplx = ComplexFold(f);
+    i64 type = logic || integral ? TINT : cplx ? TCPLX : TFLOAT;
     if (R.one) return errchk = GenStore(res, rc, rv);
+    if (f == FC_CIRCLE && !CircleOperand(&R.d, R.p, plan_scan(&R.d, first)))
+        return errchk = E_DOMAIN;
     ttyp = type;
     vtable[res].type = type;
     if (!(rc < 0 && rv == res) && GenStoreDims(res, rc, rv)) return errchk;
@@ -188,18 +231,24 @@ i64 GenScan(i64 code, i64 res, i64 rc, i64 rv) {
     scanplan p = plan_scan(&R.d, first);
     void* out = getptV(&vtable[res]);
     if (R.d.count > 0) {
-        kernel_fault = false;
-        if (logic) scan_logic_run(f, (const i64*)R.p, p, (i64*)out);
-        else if (integral) scan_int_integral(f, (const i64*)R.p, p, (i64*)out);
-        else if (f == FC_ADD && isinttype(R.d.type))
-            scan_int_sums((const i64*)R.p, p, (double*)out);
-        else if (CompareCode(f) && isinttype(R.d.type))
-            scan_int_compare(f, (const i64*)R.p, p, (double*)out);
-        else if (const double* x = scan_doubles(&R))
+        KernelClear();
+        const i64* w = (const i64*)R.p;
+        if (logic && R.d.type == TFLOAT && !(w = truth_words(&R))) return errchk;
+        if (logic) scan_logic_run(f, w, p, (i64*)out);
+        else if (integral) scan_int_integral(f, w, p, (i64*)out);
+        else if (f == FC_ADD && ints) scan_int_sums(w, p, (double*)out);
+        else if (CompareCode(f) && ints) scan_int_compare(f, w, p, (double*)out);
+        else if (f == FC_BINOMIAL) scan_binomial(w, p, (double*)out);
+        else if (cplx) {
+            const complex2* z = sopnd_complex(&R);
+            if (!z) return errchk;
+            if (scan_complex(f, z, p, (complex2*)out)) return errchk = E_DOMAIN;
+        } else if (const double* x = scan_doubles(&R, SkipsNulls(f)))
             scan_real(f, x, R.d.type == TFLOAT, p, (double*)out);
         else return errchk;
-        if (kernel_fault) return errchk = E_DOMAIN;
+        if (kernel_fault) return errchk = KernelRefusal();
     }
-    if (!logic) IntV(-1, res);
+    if (ints && !logic) NarrowIntNulls(res);
+    else if (!logic) IntV(-1, res);
     return errchk = 0;
 }

@@ -10,13 +10,14 @@ static bool intlike(double x) {
     return !std::isnan(x) && std::fabs(x) <= 2147483647.0 && x == std::trunc(x);
 }
 
-static void float2int(val_item* v) {
+// nulls: a NaN becomes the integer null, where every other element narrows.
+static void float2int(val_item* v, bool nulls = false) {
     i64 n = v->count;
     double* d = (double*)getptV(v);
     for (i64 i = 0; i < n; i++)
-        if (!intlike(d[i])) return;
+        if (!intlike(d[i]) && !(nulls && std::isnan(d[i]))) return;
     for (i64 i = 0; i < n; i++) {
-        i64 k = (i64)d[i];
+        i64 k = std::isnan(d[i]) ? INULL : (i64)d[i];
         memcpy(&d[i], &k, sizeof k);
     }
     v->type = TINT;
@@ -41,6 +42,13 @@ i64 IntV(i64 cidx, i64 vidx) {
     } else if (v->type == TCPLX && v->count > 0) {
         complex2float(v);
     }
+    return 0;
+}
+
+i64 NarrowIntNulls(i64 vidx) {
+    val_item* v = &vtable[vidx];
+    if (v->type == TFLOAT && v->count > 0) float2int(v, true);
+    else IntV(-1, vidx);
     return 0;
 }
 

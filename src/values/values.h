@@ -290,6 +290,10 @@ void CleanVT();
 // ---- type demotion and tolerant comparison ----------------------------------
 
 i64 IntV(i64 cidx, i64 vidx);
+// IntV of value slot vidx holding a result folded from integers, in which a
+// NaN stands for a fold of integer nulls alone: when every other element
+// narrows, each NaN becomes the integer null.
+i64 NarrowIntNulls(i64 vidx);
 i64 IntB(i64 cidx, i64 vidx);
 int iequal(i64 a, i64 b);
 // Tolerant equality: |x-y| <= 1e-13 * max(|x|,|y|). Infinities compare
@@ -297,7 +301,9 @@ int iequal(i64 a, i64 b);
 // not itself. NaN equals nothing.
 inline int gequal(double x, double y) {
     if (std::isinf(x) || std::isinf(y)) return x == y;
-    return 1e-13 * std::fmax(std::fabs(x), std::fabs(y)) >= std::fabs(x - y);
+    // The larger magnitude without a call; a NaN fails the test either way.
+    double ax = std::fabs(x), ay = std::fabs(y);
+    return 1e-13 * (ax > ay ? ax : ay) >= std::fabs(x - y);
 }
 int biochk(i64 a, i64 b);
 

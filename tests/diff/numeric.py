@@ -296,6 +296,13 @@ def int_vec(r, n):
     return [r.choice(INTS) for _ in range(n)]
 
 
+def skipping_nulls(f, v):
+    """Maximum or minimum reduced as reduce, scan and the inner product's
+    fold take them: the integer nulls skipped, nulls alone give the null."""
+    rest = [a for a in v if a != INT_NULL]
+    return f(rest) if rest else INT_NULL
+
+
 def extreme_case(r):
     form = r.choice(["top", "reduce", "scan", "outer", "inner", "each", "function"])
     n = r.randint(1, 5)
@@ -308,34 +315,41 @@ def extreme_case(r):
     if form == "reduce":
         if r.random() < 0.3 and n > 1:  # along the first axis of a 2-row matrix
             text = f"{sym}/.2 {n}#{X} {Y}"
-            return Case("extreme", form, text, [f(a, b) for a, b in zip(x, y)], "exact")
-        return Case("extreme", form, f"{sym}/{X}", [f(x)], "exact")
+            want = [skipping_nulls(f, [a, b]) for a, b in zip(x, y)]
+            return Case("extreme", form, text, want, "exact")
+        return Case("extreme", form, f"{sym}/{X}", [skipping_nulls(f, x)], "exact")
     if form == "scan":
-        return Case("extreme", form, f"{sym}\\{X}", [f(x[:k + 1]) for k in range(n)], "exact")
+        want = [skipping_nulls(f, x[:k + 1]) for k in range(n)]
+        return Case("extreme", form, f"{sym}\\{X}", want, "exact")
     if form == "outer":
         return Case("extreme", form, f"({X}).:{sym}{Y}", outer(lambda a, b: f(a, b), x, y),
                     "exact")
     if form == "inner":
         g, gs = (min, "_.") if mx else (max, "~.")
-        want = [f(g(a, b) for a, b in zip(x, y))]
+        want = [skipping_nulls(f, [g(a, b) for a, b in zip(x, y)])]
         return Case("extreme", form, f"({X}){sym}:{gs}{Y}", want, "exact")
     if form == "each":
-        return Case("extreme", form, f"{sym}/\"({X};{Y})", [f(x), f(y)], "exact")
+        want = [skipping_nulls(f, x), skipping_nulls(f, y)]
+        return Case("extreme", form, f"{sym}/\"({X};{Y})", want, "exact")
     which = r.randrange(3)
     if which == 0:
         return Case("extreme", form, f"({X}) fmax {Y}", [max(a, b) for a, b in zip(x, y)],
                     "exact")
     if which == 1:
-        return Case("extreme", form, f"fmaxr {X}", [max(x)], "exact")
-    return Case("extreme", form, f"({X}) fmini {Y}", [min(max(a, b) for a, b in zip(x, y))],
-                "exact")
+        return Case("extreme", form, f"fmaxr {X}", [skipping_nulls(max, x)], "exact")
+    want = [skipping_nulls(min, [max(a, b) for a, b in zip(x, y)])]
+    return Case("extreme", form, f"({X}) fmini {Y}", want, "exact")
 
 
 def double_sum(terms):
-    """A fold of + from 0 on doubles, as the inner product's sum goes."""
-    acc = 0.0
-    for t in terms:
-        acc = acc + float(t)
+    """A fold of + on doubles from the right end, as +/ and so the inner
+    product's sum go; the integer nulls skipped."""
+    rest = [t for t in terms if t != INT_NULL]
+    if not rest:
+        return INT_NULL
+    acc = float(rest[-1])
+    for t in reversed(rest[:-1]):
+        acc = float(t) + acc
     return acc
 
 

@@ -82,7 +82,7 @@ def extreme_cases():
         ("reduce", f"~./{BIG} 5", [max(BIG, 5)]),
         ("reduce", f"_./{BIG} {BIG3}", [min(BIG, BIG3)]),
         ("reduce", f"~./.2 2#{BIG} 5 {BIG3} 3", [max(BIG, BIG3), max(5, 3)]),
-        ("reduce", "_./0n 5", [min(INT_NULL, 5)]),
+        ("reduce", "_./0n 5", [5]),  # the null skipped
         ("reduce", "~./_9223372036854775807 0n", [max(-INT_MAX, INT_NULL)]),
         ("reduce", f":~./{BIG} 5", [1]),  # an integer, not a float
         ("scan", f"~.\\{BIG} 5 {BIG3}", [BIG, BIG, BIG3]),

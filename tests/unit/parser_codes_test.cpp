@@ -122,7 +122,7 @@ TEST_F(ParserTest, InnerAndOuterProductCodes) {
         {"a+: ,b", 45, 0},
         {"a+:\"b", 45, 0},
         {"a<-:,b", 0, 0},
-        {".:+b", 0, 99},
+        {".:+b", 0, 20},
         {"a.:,b", 0, 20},
         {"a.:b", 0, 20},
     };

@@ -10,18 +10,24 @@
 
 namespace {
 
-// The double fold from the right end, as reduce evaluates it.
+// The double fold from the right end, as reduce evaluates it: the integer
+// null skipped, NaN for nulls alone.
 double fold_right(const std::vector<i64>& e, i64 m, i64 step) {
-    double d = (double)e[(m - 1) * step];
-    for (i64 k = m - 2; k >= 0; k--) d = (double)e[k * step] + d;
+    double d = NAN;
+    for (i64 k = m - 1; k >= 0; k--)
+        if (e[k * step] != INULL) d = d != d ? (double)e[k * step] : (double)e[k * step] + d;
     return d;
 }
 
-// The running double sums from the left, as scan evaluates them.
+// The running double sums from the left, as scan evaluates them, the nulls
+// skipped (NaN before the first element that is no null).
 std::vector<double> running(const std::vector<i64>& e, i64 m, i64 step) {
     std::vector<double> out(m);
-    double d = 0;
-    for (i64 k = 0; k < m; k++) out[k] = d = (k ? d : 0.0) + (double)e[k * step];
+    double d = NAN;
+    for (i64 k = 0; k < m; k++) {
+        if (e[k * step] != INULL) d = d != d ? (double)e[k * step] : d + (double)e[k * step];
+        out[k] = d;
+    }
     return out;
 }
 
@@ -72,13 +78,31 @@ TEST(IntSums, ScanGivesTheRunningDoubleSums) {
             }
 }
 
+// The null (INT64_MIN) is skipped wherever it stands, first and last too.
 TEST(IntSums, TheExtremeWords) {
-    std::vector<i64> e = {INT64_MAX, 1, INT64_MIN, -1, 9007199254740993, 1, 1};
-    for (i64 m = 1; m <= (i64)e.size(); m++) {
-        std::vector<i64> v(e.begin(), e.begin() + m);
-        EXPECT_TRUE(same_bits(IntSumFromRight(v.data(), m, 1), fold_right(v, m, 1))) << m;
-        std::vector<double> out(m);
-        IntRunningSums(v.data(), m, 1, out.data());
-        EXPECT_EQ(out, running(v, m, 1)) << m;
+    for (std::vector<i64> e : {std::vector<i64>{INT64_MAX, 1, INT64_MIN, -1, 9007199254740993, 1, 1},
+                               {INT64_MIN, 5, INT64_MIN, 7, INT64_MIN},
+                               {INT64_MIN, INT64_MIN}}) {
+        for (i64 m = 1; m <= (i64)e.size(); m++) {
+            std::vector<i64> v(e.begin(), e.begin() + m);
+            EXPECT_TRUE(same_bits(IntSumFromRight(v.data(), m, 1), fold_right(v, m, 1))) << m;
+            std::vector<double> out(m), want = running(v, m, 1);
+            IntRunningSums(v.data(), m, 1, out.data());
+            for (i64 k = 0; k < m; k++) EXPECT_TRUE(same_bits(out[k], want[k])) << m << " " << k;
+        }
     }
+}
+
+// Nulls among many small elements: the block sums pass them to the element loops.
+TEST(IntSums, NullsAmongBlocks) {
+    std::mt19937_64 rng(13);
+    for (i64 m : {1025, 3000})
+        for (i64 step : {1, 2}) {
+            std::vector<i64> e = sample(rng, m * step, 0);
+            for (i64 k = 0; k < m; k += 700) e[k * step] = INULL;
+            EXPECT_TRUE(same_bits(IntSumFromRight(e.data(), m, step), fold_right(e, m, step)));
+            std::vector<double> out(m * step), want = running(e, m, step);
+            IntRunningSums(e.data(), m, step, out.data());
+            for (i64 k = 0; k < m; k++) ASSERT_TRUE(same_bits(out[k * step], want[k])) << k;
+        }
 }

@@ -177,7 +177,7 @@ TEST_F(ScalarRoutines, Comparisons) {
     EXPECT_EQ(iv(30)[0], 1);
     struct {
         i64 code, want;
-    } nan_order[] = {{16, 0}, {17, 1}, {18, 1}, {19, 0}, {20, 1}};
+    } nan_order[] = {{16, 0}, {17, 0}, {18, 0}, {19, 0}, {20, 1}};  // unordered
     for (auto& c : nan_order) {
         ASSERT_EQ(dyad(c.code, fscalar(NAN), fscalar(1)), 0);
         EXPECT_EQ(iv(30)[0], c.want) << c.code;
@@ -292,7 +292,9 @@ TEST_F(ScalarRoutines, Reduce) {
     EXPECT_EQ(iv(30)[0], 0);
     EXPECT_EQ(vtable[bits].type, TINT);  // the operand keeps its type
     EXPECT_EQ(PfReduct(113, 30, -1, ints({1, 2})), 1);
-    EXPECT_EQ(PfReduct(113, 30, -1, floats({0, 1})), 1);
+    ASSERT_EQ(PfReduct(113, 30, -1, floats({0, 1})), 0);  // truth values held as floats
+    EXPECT_EQ(iv(30)[0], 0);
+    EXPECT_EQ(PfReduct(113, 30, -1, floats({0.5, 1})), 1);
 }
 
 TEST_F(ScalarRoutines, ReduceAxes) {
@@ -364,16 +366,18 @@ TEST_F(ScalarRoutines, Scan) {
             EXPECT_EQ(got[k], g) << f << " " << k;
         }
     }
-    ASSERT_EQ(GenScan(245, 30, -1, floats({1, NAN, 2})), 0);
+    ASSERT_EQ(GenScan(245, 30, -1, floats({1, NAN, 2})), 0);  // the null skipped
+    EXPECT_EQ(iv(30), (std::vector<i64>{1, 1, 3}));
+    ASSERT_EQ(GenScan(245, 30, -1, floats({NAN, 2})), 0);
     std::vector<double> f = fv(30);
-    EXPECT_EQ(f[0], 1);
-    EXPECT_TRUE(std::isnan(f[1]));
-    EXPECT_EQ(f[2], 3);
+    EXPECT_TRUE(std::isnan(f[0]));
+    EXPECT_EQ(f[1], 2);
     ASSERT_EQ(GenScan(245, 30, -1, chars("ab")), 0);
     EXPECT_EQ(iv(30), (std::vector<i64>{97, 195}));
     EXPECT_EQ(GenScan(245, 30, -1, cplx({{1, 1}, {2, 2}})), 1);
     EXPECT_EQ(GenScan(245, 30, -1, make<i64>(TSYM, {2}, {1, 2})), 1);
-    EXPECT_EQ(GenScan(265, 30, -1, ints({8, 1})), 1);  // no real circle 8
+    ASSERT_EQ(GenScan(265, 30, -1, ints({8, 1})), 0);  // in complex numbers, as reduce
+    EXPECT_EQ(vtable[30].type, TCPLX);
     EXPECT_EQ(GenScan(212, 30, -1, ints({1, 2})), 1);
     EXPECT_EQ(GenScan(212, 30, -1, chars("")), 1);
     EXPECT_EQ(GenScan(263, 30, -1, ints({600, 2000})), 1);
