@@ -172,6 +172,12 @@ struct ShotScan {
                 i += 4;
             } else if (c == '[' && b.compare(static_cast<size_t>(i), 2, "[)") == 0) {
                 i += 2;
+            } else if (c == '[' && b.compare(static_cast<size_t>(i), 2, "[]") == 0 &&
+                       i + 2 < n && isletter(b[static_cast<size_t>(i + 2)])) {
+                // Any other system name ([]PP, []TS, []CSV) is the caller's:
+                // its letters are no local.
+                i += 2;
+                while (i < n && isnamechar(b[static_cast<size_t>(i)])) i++;
             } else if (c == '[' || c == ']') {
                 sd += c == '[' ? 1 : -1;
                 i++;
