@@ -16,8 +16,11 @@ bool KeyPositions(const val_item* keys, const val_item* wanted, i64* out) {
     switch (t) {
     case TCHAR: idxofc(out, k, n, w, m, 0); break;
     case TFLOAT:
-    case TDATETIME:
         idxofe(out, reinterpret_cast<const double*>(k), n, reinterpret_cast<const double*>(w), m,
+               0);
+        break;
+    case TDATETIME:
+        idxofz(out, reinterpret_cast<const double*>(k), n, reinterpret_cast<const double*>(w), m,
                0);
         break;
     case TCPLX:

@@ -80,6 +80,15 @@ struct DoubleKey {
     static u64 hash(double x) { return mix(x == 0.0 ? 0 : dbits(x)); }
 };
 
+// Datetimes: exact, and a datetime null is one key that equals itself, as
+// the nulls of the other temporal types do.
+struct InstantKey {
+    static bool valid(double) { return true; }
+    static bool eq(double a, double b) { return a == b || (a != a && b != b); }
+    static u64 hash(double x) { return x != x ? NULL_INSTANT_HASH : DoubleKey::hash(x); }
+    static constexpr u64 NULL_INSTANT_HASH = 0x7FF8000000000000ull;
+};
+
 struct Pair {
     double re, im;
 };
@@ -265,6 +274,10 @@ void membspd(i64* out, const double* L, i64 nL, const double* R, i64 nR) {
     member_of<double, DoubleKey>(out, L, nL, R, nR, LINEAR_WORD);
 }
 
+void membspe(i64* out, const double* L, i64 nL, const double* R, i64 nR) {
+    member_of<double, InstantKey>(out, L, nL, R, nR, LINEAR_WORD);
+}
+
 void membspx(i64* out, const double* L, i64 nL, const double* R, i64 nR) {
     member_of<Pair, PairKey>(out, (const Pair*)L, nL, (const Pair*)R, nR, LINEAR_WORD);
 }
@@ -281,6 +294,10 @@ void idxofx(i64* out, const double* S, i64 nS, const double* V, i64 nV, i64 orig
 
 void idxofe(i64* out, const double* S, i64 nS, const double* V, i64 nV, i64 origin) {
     index_of<double, DoubleKey>(out, S, nS, V, nV, origin, LINEAR_SMALL);
+}
+
+void idxofz(i64* out, const double* S, i64 nS, const double* V, i64 nV, i64 origin) {
+    index_of<double, InstantKey>(out, S, nS, V, nV, origin, LINEAR_SMALL);
 }
 
 // Integers as doubles in scratch; nullptr (E_WS_FULL in errchk) without it.

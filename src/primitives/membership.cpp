@@ -35,8 +35,9 @@ static bool member_words(i64* words, const sopnd* L, const sopnd* R) {
     i64 top = std::max(lt, rt);
     if (lt == rt || (isinttype(lt) && isinttype(rt))) {
         if (wordclass(lt)) membspi(words, (const i64*)L->p, nL, (const i64*)R->p, nR);
-        else if (lt == TFLOAT || lt == TDATETIME)
-            membspd(words, (const double*)L->p, nL, (const double*)R->p, nR);
+        else if (lt == TFLOAT) membspd(words, (const double*)L->p, nL, (const double*)R->p, nR);
+        else if (lt == TDATETIME)
+            membspe(words, (const double*)L->p, nL, (const double*)R->p, nR);
         else if (lt == TCHAR) membspc(words, (const char*)L->p, nL, (const char*)R->p, nR);
         else if (lt == TCPLX) membspx(words, (const double*)L->p, nL, (const double*)R->p, nR);
         else return false;  // compound values are never members
@@ -129,7 +130,7 @@ static void index_words(i64* out, const sopnd* L, const sopnd* R, i64 origin) {
     if (wordclass(top)) idxofi(out, li, nL, ri, nR, origin);
     else if (top == TCHAR) idxofc(out, (const char*)L->p, nL, (const char*)R->p, nR, origin);
     else if (top == TCPLX) idxofx(out, ld, nL, rd, nR, origin);
-    else if (top == TDATETIME) idxofe(out, ld, nL, rd, nR, origin);  // instants: exact
+    else if (top == TDATETIME) idxofz(out, ld, nL, rd, nR, origin);  // instants: exact
     else if (lt == rt) idxofd(out, ld, nL, rd, nR, origin);  // tolerant
     else if (isinttype(lt)) idxofn(out, li, nL, rd, nR, origin);
     else idxofm(out, ld, nL, ri, nR, origin);

@@ -72,6 +72,8 @@ void idxofi(i64* out, const i64* R, i64 nR, const i64* V, i64 nV, i64 origin);
 void membspc(i64* out, const char* L, i64 nL, const char* R, i64 nR);
 void membspi(i64* out, const i64* L, i64 nL, const i64* R, i64 nR);
 void membspd(i64* out, const double* L, i64 nL, const double* R, i64 nR);
+// Membership of datetimes: exact, a null found among nulls.
+void membspe(i64* out, const double* L, i64 nL, const double* R, i64 nR);
 // Complex kernels take (real, imaginary) pairs.
 void membspx(i64* out, const double* L, i64 nL, const double* R, i64 nR);
 void idxofc(i64* out, const char* S, i64 nS, const char* V, i64 nV, i64 origin);
@@ -81,6 +83,8 @@ void idxofn(i64* out, const i64* S, i64 nS, const double* V, i64 nV, i64 origin)
 void idxofx(i64* out, const double* S, i64 nS, const double* V, i64 nV, i64 origin);
 // Exact float index-of (0.0 and -0.0 alike, NaN found nowhere).
 void idxofe(i64* out, const double* S, i64 nS, const double* V, i64 nV, i64 origin);
+// Index-of of datetimes: exact, a null found among nulls.
+void idxofz(i64* out, const double* S, i64 nS, const double* V, i64 nV, i64 origin);
 
 // ---- structural helpers ------------------------------------------------------
 // The result of compress and expand with an empty left: an empty integer
