@@ -160,7 +160,7 @@ i64 Enter(const char* name, char kind) {
     switch (kind) {
     case 'G':
     case 'F': {
-        if (kind == 'G') GlobalsEntered();
+        if (kind == 'G') GlobalsMayHoldNothing();
         // A new variable takes an entry given back, with its slot.
         if (kind == 'G' && (x = TakeFreeGlobal()) >= 0) {
             i64 slot = gnametable[x].index;

@@ -64,9 +64,10 @@ void ParseRelease(const parse_mark& m);
 // entries no header and no call standing on the state indicator holds,
 // global entries of names that hold nothing. Does nothing while a line runs.
 void GiveBackNames();
-// A global name entered, or the globals read or cleared anew: the next
-// give-back looks at each global for one that holds nothing.
-void GlobalsEntered();
+// A global entry may hold nothing: a name entered, a slot handed back to a
+// name, the globals read or cleared anew. The next give-back looks at each
+// global for one that holds nothing.
+void GlobalsMayHoldNothing();
 // A global entry given back, which a new variable takes with its slot; -1
 // when there is none.
 i64 TakeFreeGlobal();

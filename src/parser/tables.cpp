@@ -216,7 +216,7 @@ static const i64 sysslot[6] = {SLOT_IO, SLOT_OF, SLOT_AV, SLOT_LX, SLOT_RL, SLOT
 // functions a set-up over a used workspace would otherwise drop.
 void InitParseTables() {
     lstndx = lstfndx = lstgx = lstnx = lsttnam = -1;
-    GlobalsEntered();
+    GlobalsMayHoldNothing();
     nxtovx = 0;
     lstbrx = 0;
     ClearBranch(&brtable[0]);
@@ -249,7 +249,7 @@ void CleanParseTables() {
     lstndx = -1;
     for (i64 i = permanent; i <= lstgx; i++) ClearName(&gnametable[i]);
     lstgx = permanent - 1;
-    GlobalsEntered();
+    GlobalsMayHoldNothing();
     for (i64 i = 0; i <= lstnx; i++) ClearName(&nametable[i]);
     lstnx = -1;
     // The rows of user functions go: their records are freed with them (the
