@@ -18,6 +18,15 @@ i64 Incx(char table);
 // the overflow words): E_TABLE_FULL, also in errchk, with words that say
 // which table it is, how much it holds and what frees it.
 i64 TableFull(char table);
+// Those words of a table, by its letter: what it holds, how much of it a
+// workspace can fill (the entries it keeps for itself left out), what
+// frees it; what is nullptr for a letter that names no table.
+struct table_words {
+    const char* what;
+    i64 most;
+    const char* frees;
+};
+table_words TableWords(char table);
 // Reserves n overflow words; -1 with errchk E_TABLE_FULL when they do not fit.
 i64 Incx0(i64 n);
 // Symbol code of the primitive symbol c at cursor (consuming a second

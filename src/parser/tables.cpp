@@ -24,28 +24,35 @@ i64 row_epoch = 0;
 i64 lstndx = -1, lstfndx = -1, lstbrx = 0, lstnx = -1, lstgx = -1, lstfx = FIRSTFN - 1;
 i64 nxtovx = 0, lsttnam = -1;
 
-i64 TableFull(char table) {
-    struct full {
+table_words TableWords(char table) {
+    struct words {
         char table;
         const char* what;
         i64 most;
         const char* frees;
     };
-    static const full tables[] = {
-        {'G', "the global names", GNSIZE, ")CLEAR frees them"},
+    const words tables[] = {
+        {'G', "the global names", GNSIZE - SYMGN, ")CLEAR frees them"},
         {'F', "the functions", FTSIZE - FIRSTFN, ")CLEAR frees them"},
         {'A', "the names of function headers and calls", NTSIZE, ")SIC or )CLEAR frees them"},
         {'T', "the characters after the 8th of long names", TNSIZE, ")SIC or )CLEAR frees them"},
         {'N', "the parse nodes", PTSIZE, ")SIC frees those of suspended calls"},
         {'E', "the function applications", FNSIZE, ")SIC frees those of suspended calls"},
-        {'B', "the branch records", BRSIZE, ")SIC frees those of suspended calls"},
+        {'B', "the branch records", BRSIZE - 1, ")SIC frees those of suspended calls"},
         {'O', "the branch targets", OVSIZE, ")SIC frees those of suspended calls"},
-        {'C', "the constants", CTSIZE, ")SIC frees those of suspended calls"},
+        {'C', "the constants", CTSIZE - NFIXCONST, ")SIC frees those of suspended calls"},
+        {'V', VALUE_SLOTS_WHAT, VALUE_SLOTS_MOST, VALUE_SLOTS_FREE},
     };
+    for (const words& t : tables)
+        if (t.table == table) return {t.what, t.most, t.frees};
+    return {nullptr, 0, nullptr};
+}
+
+i64 TableFull(char table) {
     if (table == 'V') return ValueSlotsFull();
-    for (const full& t : tables)
-        if (t.table == table) return SayTableFull(t.what, t.most, t.frees);
-    return errchk = E_TABLE_FULL;
+    table_words t = TableWords(table);
+    if (!t.what) return errchk = E_TABLE_FULL;
+    return SayTableFull(t.what, t.most, t.frees);
 }
 
 // Takes one more entry of table (its letter) whose last-used index is

@@ -22,7 +22,7 @@ def limits(zem, d):
         full = errors(out)
         # One more name than the table holds fails, and so does each after it,
         # saying which table is full.
-        table = "the global names, at most 2048" if what[0] == "v" else "the functions, at most 412"
+        table = "the global names, at most 2033" if what[0] == "v" else "the functions, at most 412"
         check(len(full) == 5, f"limits, {what}: errors {full[:3]}")
         check(all(f"one table is full: {table}; )CLEAR frees them" in e for e in full),
               f"limits, {what}: the message {full[:1]}")

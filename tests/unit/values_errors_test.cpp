@@ -91,7 +91,7 @@ TEST(ValuesErrors, FullValueTableSaysWhich) {
     EXPECT_EQ(lstvx, SYSTART - 2);
     EXPECT_EQ(ErrorLine(E_TABLE_FULL),
               "Error: one table is full: the value slots of variables, locals and temporaries, "
-              "at most 16384; )SIC or )CLEAR frees them\n");
+              "at most 15346; )SIC or )CLEAR frees them\n");
     lstvx = kept;
     lstvxend = kept_end;
     errchk = 0;
