@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What a workspace holds at once: the numbers of variables and of functions
 the README gives, with and without the query functions loaded, and do with
-no room for its functions.
+no room for its functions, their names or their long names.
 """
 from wear import check, counts, errors, main, run, shows
 
@@ -54,5 +54,57 @@ def do_near_the_limit(zem, d):
           "do near the limit: the saved workspace holds no query function", out[-500:])
 
 
+def long_names(left):
+    """Global variables whose names fill the long-name pool up to `left` bytes:
+    26 characters take 19 bytes each, a last name the rest."""
+    lines, used, k = [], 0, 0
+    while 10240 - used - 19 >= left + 19:
+        lines.append(f"abcdefghijklmnopqrstuv{k:04d}<-{k}")
+        used, k = used + 19, k + 1
+    return lines + ["q" * (8 + 10240 - used - left - 1) + "<-1"]
+
+
+# What )FNS lists once do has loaded its functions.
+QUERY_FNS = ("alphabet   alphanum   index   last   lower   mr_idx   replacac   sym   trim   triml   "
+             "trimr")
+# (the room left, the lines that leave it, whether do finds room for all it
+# loads, the words of its refusal)
+ROOM = [
+    ("long names", long_names(12), False,
+     "they need 13 more of the characters after the 8th of long names, and 12 are left; "
+     ")SIC or )CLEAR frees them"),
+    ("long names", long_names(13), True, ""),
+    ("global names", [f"v{k}<-{k}" for k in range(1995)], False,
+     "they need 37 more of the global names, and 36 are left; )CLEAR frees them"),
+    ("global names", [f"v{k}<-{k}" for k in range(1994)], True, ""),
+]
+
+
+def do_without_room(zem, d):
+    """do with too little room for what it loads in one of the tables that
+    keep it says which, loads nothing and leaves the workspace as it was,
+    each time and in a new process that loads the saved workspace; with
+    just the room it needs, it loads and runs."""
+    for what, fill, fits, words in ROOM:
+        lines = ["t<-([] a<-1 2 3)"] + fill + [")INDEX"]
+        lines += ["y<-do 'EXEC a FROM t'", ")INDEX"] * 2 + [")FNS", ")SAVE 'r.zem'"]
+        out = run(zem, lines, d)
+        seen = counts(out)
+        said = "Error: do cannot load its 34 query functions: " + words
+        case = f"do with {'just the' if fits else 'too little'} room for its {what}"
+        if fits:
+            check(not errors(out) and shows(out, [QUERY_FNS]), f"{case}: errors {errors(out)[:3]}",
+                  out[-1500:])
+            continue
+        check([e.strip() for e in errors(out)] == [said] * 2,
+              f"{case}: errors {errors(out)[:4]}", out[-1500:])
+        check(len(seen) == 3 and all(c == seen[0] for c in seen), f"{case}: counts {seen}")
+        out = run(zem, [")LOAD 'r.zem'", ")FNS", ")INDEX", "y<-do 'EXEC a FROM t'", ")INDEX"], d)
+        check([e.strip() for e in errors(out)] == [said] and counts(out) == seen[:1] * 2
+              and "trim" not in out,
+              f"{case}: the saved workspace, loaded, holds no query function: errors "
+              f"{errors(out)[:3]}, counts {counts(out)}", out[-1500:])
+
+
 if __name__ == "__main__":
-    main([limits, do_near_the_limit])
+    main([limits, do_near_the_limit, do_without_room])
