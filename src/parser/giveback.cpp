@@ -5,7 +5,10 @@
 //    enters its header names anew; the query prelude is defined again after
 //    a load), and what the calls standing on the state indicator run from:
 //    the parse records kept for them (a node's name), the binding stack (a
-//    bound name), and the body and loop-temporary ranges of their rows;
+//    bound name), and the body and loop-temporary ranges of their rows while
+//    a row's last parse is the one a suspended line keeps (parsed: a line
+//    that completes gives its parses back, and a function defined again
+//    and called since has ranges its standing call never used);
 //  - a global variable's entry: a value in its slot, or a standing call (a
 //    kept parse node reads the slot, a binding holds it).
 // A failed line left on the state indicator ("*") holds none. The local
@@ -15,7 +18,9 @@
 // takes both again. A global that holds a value keeps it (no command takes
 // a variable's value away), so the globals are looked at only after one may
 // hold nothing (GlobalsMayHoldNothing), and while one that holds nothing is
-// still held.
+// still held. The pool is made again after entries went, or after a line's
+// records went with the tails of names below one that stays
+// (LongNamesLeftBehind).
 #include <cstring>
 
 #include "eval/eval.h"
@@ -28,6 +33,7 @@ bool used[NTSIZE];         // local entries held
 i64 destination[NTSIZE];  // where each held entry goes
 char fresh[TNSIZE];       // the long-name pool being made again
 bool globals_unsure = true;  // a global may hold nothing (GlobalsMayHoldNothing)
+bool tails_loose = false;    // the pool holds bytes no name holds (LongNamesLeftBehind)
 
 void raise(i64* top, i64 e) {
     if (e > *top && e <= lstnx) *top = e;
@@ -41,10 +47,10 @@ i64 standing_floor() {
     for (i64 k = 0; k <= lststkx; k++) raise(&top, dfxstack[k].name);
     for (i64 s = 0; s <= sidx; s++) {
         i64 r = sitable[s].row;
-        if (r < FIRSTFN || r > lstfx) continue;
-        // Ranges past the table's end are a later parse's, given back.
-        if (functable[r].bodylast <= lstnx) raise(&top, functable[r].bodylast);
-        if (fntemps[r][1] <= lstnx) raise(&top, fntemps[r][1]);
+        if (r < FIRSTFN || r > lstfx || !functable[r].parsed) continue;
+        const func_entry& f = functable[r];
+        if (f.bodylast >= 0) raise(&top, f.bodylast);
+        if (fntemps[r][1] > fntemps[r][0]) raise(&top, fntemps[r][1]);
     }
     return top;
 }
@@ -192,9 +198,12 @@ void pack_tails() {
 
 void GlobalsMayHoldNothing() { globals_unsure = true; }
 
+void LongNamesLeftBehind() { tails_loose = true; }
+
 void GiveBackNames() {
     if (!LinesAtRest()) return;
     bool locals = give_back_locals();
     bool globals = give_back_globals();
-    if (locals || globals) pack_tails();
+    if (locals || globals || tails_loose) pack_tails();
+    tails_loose = false;
 }

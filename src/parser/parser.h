@@ -77,6 +77,9 @@ void GiveBackNames();
 // name, the globals read or cleared anew. The next give-back looks at each
 // global for one that holds nothing.
 void GlobalsMayHoldNothing();
+// A line's records went with tails of the long-name pool that lie below a
+// tail still held: the next give-back makes the pool again.
+void LongNamesLeftBehind();
 // A global entry given back, which a new variable takes with its slot; -1
 // when there is none.
 i64 TakeFreeGlobal();

@@ -194,7 +194,11 @@ void ParseRelease(const parse_mark& m) {
     for (i64 i = m.ovx; i < nxtovx; i++) overflow[i] = 0;
     if (nxtovx > m.ovx) nxtovx = m.ovx;
     i64 names = NamesInUse(m.nx);
-    for (i64 i = names + 1; i <= lstnx; i++) ClearName(&nametable[i]);
+    i64 lowest = TNSIZE;  // the first byte of the lowest tail given back
+    for (i64 i = names + 1; i <= lstnx; i++) {
+        if (nametable[i].tail >= 0) lowest = std::min(lowest, nametable[i].tail);
+        ClearName(&nametable[i]);
+    }
     if (lstnx > names) lstnx = names;
     for (i64 i = m.cx + 1; i <= lstcx; i++) {
         if (i < NFIXCONST) continue;
@@ -205,6 +209,9 @@ void ParseRelease(const parse_mark& m) {
     i64 keep = TnamInUse(m.tnam, names);
     for (i64 i = keep + 1; i <= lsttnam; i++) tnam[i] = 0;
     if (lsttnam > keep) lsttnam = keep;
+    // A global entered during the line keeps its tail above those of the
+    // line's local names: the give-back makes the pool again without them.
+    if (lowest <= keep) LongNamesLeftBehind();
     // A function parsed during the line refers to released nodes: have it
     // parsed again at its next call.
     for (i64 r = FIRSTFN; r <= lstfx; r++)

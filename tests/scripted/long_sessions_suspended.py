@@ -7,7 +7,12 @@ kept while it stands.
 A function replaced while a call of it is suspended keeps its call's names
 until the state indicator is cleared; then they are given back too, and so
 are those of a workspace saved with a call suspended, loaded and cleared.
+A function fixed and tried again while a call of it is suspended gives
+back the header it replaced each time, whichever way it runs again; a name
+read before it had a value keeps one copy of its long name.
 """
+import os
+
 from wear import DEFINE_ROUNDS, LONG, check, counts, errors, loaded_again, main, run, shows, steady
 
 
@@ -120,5 +125,56 @@ def suspended_replaced(zem, d):
     check(shows(out, ["5", "Bye."]), "a suspended workspace loaded: after", out[-500:])
 
 
+FIX_ROUNDS = 700  # the long-name pool was full at round 640
+# The same function run again through execute, each, or another function.
+AGAIN = {"by execute": "y<-!.'ff 1'", "by each": "y<-ff\" (1;2)", "by another function": "y<-gg 1"}
+AGAIN_ROUNDS = 60
+
+
+def fixed_while_suspended(zem, d):
+    """A call of ff suspended, then ff fixed and tried again, round after
+    round: each round gives back the header it replaced, the suspended
+    call keeps what it runs from, and long names, queries and the saved
+    file stay as the first round left them."""
+    first = ["t<-([] a<-1 2 3)", "@.z<-gg n", "z<-ff n", "@.",
+             "@.z<-ff n;alonglocalnam1;alonglocalnam2", "alonglocalnam1<-n",
+             "z<-alonglocalnam1+q", "@.", "ff 1"]
+    lines = list(first)
+    for k in range(FIX_ROUNDS):
+        lines += LONG + [")INDEX"] + ([")SAVE 'w1.zem'"] if k == 0 else [])
+    lines += [")SAVE 'w2.zem'", "somenewlongname1<-4", "somenewlongname1", "do 'EXEC a FROM t'",
+              ")SI"]
+    out = run(zem, lines, d)
+    check(errors(out) == ["[ 1]  [ 2]  [ 3]        Error: value error"],
+          "fixed and tried again while suspended: errors", "\n".join(errors(out)[:20]))
+    steady("fixed and tried again while suspended", out, FIX_ROUNDS)
+    check(shows(out, ["4", "1 2 3", "ff[2] z<-alonglocalnam1+q", "*"]),
+          "fixed and tried again while suspended: after the rounds", out[-1500:])
+    sizes = [os.path.getsize(os.path.join(d, f)) for f in ("w1.zem", "w2.zem")]
+    check(sizes[0] == sizes[1], f"fixed and tried again while suspended: file sizes {sizes}")
+    for how, call in AGAIN.items():
+        lines = list(first)
+        for k in range(AGAIN_ROUNDS):
+            lines += LONG[:4] + [call, ")INDEX"]
+        out = run(zem, lines, d)
+        check(len(errors(out)) == 1, f"fixed and tried again {how}: errors",
+              "\n".join(errors(out)[:20]))
+        steady(f"fixed and tried again {how}", out, AGAIN_ROUNDS)
+
+
+def read_before_set(zem, d):
+    """A name a function read before it had a value, assigned at the prompt
+    while the failed call stands, keeps one copy of its long name once )SIC
+    or -> clears the call, as when the call never failed."""
+    define = ["keep<-1", "@.z<-f n", "z<-n+laterglobal1", "@."]
+    plain = run(zem, define + ["laterglobal1<-5", "f 1", ")INDEX"], d)
+    for clear in (")SIC", "->"):
+        out = run(zem, define + ["f 1", "laterglobal1<-5", clear, "f 1", ")INDEX"], d)
+        check(counts(out) == counts(plain) and len(counts(out)) == 1,
+              f"a name read before it had a value, then {clear}: counts {counts(out)}, "
+              f"{counts(plain)} without the failure", out)
+
+
 if __name__ == "__main__":
-    main([branch_rounds, kept_suspended_rounds, held_by_a_call, suspended_replaced])
+    main([branch_rounds, kept_suspended_rounds, held_by_a_call, suspended_replaced,
+          fixed_while_suspended, read_before_set])
