@@ -272,16 +272,28 @@ void Rslocvx1(i64 slot) {
     empty_local(slot);
 }
 
+// Drops level `level` to make room: the levels above it, up to `live`
+// (exclusive), move down one, and the line driver follows them. A call's
+// frame stays bound, and the call above it, of the same line, unbinds it
+// with its own.
+static void drop_level(i64 level, i64 live) {
+    if (sitable[level].row >= 0 && siframe[level].bound && level + 1 < live)
+        siframe[level + 1] = siframe[level];
+    for (i64 i = level + 1; i < live; i++) {
+        sitable[i - 1] = sitable[i];
+        siframe[i - 1] = siframe[i];
+        SiMoveKept(i, i - 1);
+    }
+    sidx--;
+    SiLevelGone(level);
+}
+
 i64 SiMakeRoom(i64 n) {
     while (sidx + n >= SITSIZE) {
-        if (sidx < 0) return E_STACK_FULL;
-        i64 live = sidx + n < SITSIZE ? sidx + n : SITSIZE;
-        for (i64 i = 1; i < live; i++) {
-            sitable[i - 1] = sitable[i];
-            siframe[i - 1] = siframe[i];
-            SiMoveKept(i, i - 1);
-        }
-        sidx--;
+        i64 level = 0;
+        while (level <= sidx && !SiLevelMayGo(level)) level++;
+        if (level > sidx) return E_STACK_FULL;
+        drop_level(level, sidx + n < SITSIZE ? sidx + n : SITSIZE);
     }
     return 0;
 }

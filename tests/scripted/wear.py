@@ -29,15 +29,19 @@ def check(cond, what, detail=""):
 
 
 COUNTS = ("lstvx", "lstgx", "lstnx", "lstfx", "lsttnam")
+# Besides, what calls and lines use: parse records, constants, the binding
+# stack, the locals' slots and the state indicator.
+CALL_COUNTS = COUNTS + ("lstndx", "lstfndx", "lstcx", "lstbrx", "dfxstack", "lstvxend",
+                        "ET.sidx")
 
 
-def counts(text):
+def counts(text, names=COUNTS):
     """The table counts of each )INDEX in text, in order."""
     found = []
     for block in text.split("---the end of )index---")[:-1]:
         got = {}
-        for name in COUNTS:
-            m = re.search(name + r"=\s*(-?\d+)", block)
+        for name in names:
+            m = re.search(re.escape(name) + r"=\s*(-?\d+)", block)
             got[name] = int(m.group(1)) if m else None
         found.append(got)
     return found
