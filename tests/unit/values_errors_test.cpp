@@ -56,6 +56,7 @@ TEST(ValuesErrors, NamesMatchTheirMessages) {
         {E_TABLE_FULL, "one table is full"},
         {E_FILE_READ, "reading file error"},
         {E_EXTRA_ARGUMENTS, "extra arguments found"},
+        {E_NOW_A_FUNCTION, "a name the call was parsed with is a function now"},
     };
     for (auto& c : cases) EXPECT_STREQ(errtext(c.code), c.text) << c.code;
     EXPECT_EQ(errtext(E_BRANCH_TEXT), nullptr);
