@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dict/dict.h"
 #include "dict/preludetext.h"
@@ -32,18 +33,66 @@ zem_line* push_lines(zem_line* at, const char* const* lines, i64* count, i64* lo
     return at;
 }
 
-// The names of the functions the prelude defines (its "@." headers and its
-// one-line definitions), the standard functions' included.
+// Where a token that names nothing to look up ends when one begins at p: a
+// quoted text, a number, or the symbols a backquote begins; p otherwise.
+i64 past_literal(char* s, i64 p) {
+    i64 n = static_cast<i64>(std::strlen(s));
+    if (s[p] == '\'') {
+        std::string copy(static_cast<size_t>(n - p), '\0');
+        i64 advance = 0;
+        return StringSub(s + p, copy.data(), &advance, true) < 0 ? n : p + advance;
+    }
+    if (std::isdigit(static_cast<unsigned char>(s[p])) ||
+        (s[p] == '_' && std::isdigit(static_cast<unsigned char>(s[p + 1])))) {
+        i64 kind = 0;
+        return std::max(NumberGet(s, p, &kind, nullptr, false, 0, 0), p + 1);
+    }
+    if (s[p] != '`') return p;
+    p = PastBlanks(s, p + 1);
+    if (IsLetter(s[p])) return p + NameLen(s + p);
+    if (s[p] != '\'') return p;
+    const char* close = std::strchr(s + p + 1, '\'');  // a quoted symbol has no doubled quote
+    return close ? close - s + 1 : n;
+}
+
+// Calls each(s, p, end) for every name of the Zem text, at [p, end) of s
+// (the text up to its comment), until each returns false: the text is read
+// with the parser's readers of a comment, a quoted text, a number, a symbol
+// and a name, so no name inside a literal counts.
 template <class F>
-void prelude_functions(F each) {
+void each_name(const std::string& text, F each) {
+    std::string s = text.substr(0, static_cast<size_t>(CleanX(text.c_str())));
+    i64 code = errchk;  // a reader leaves a code for a malformed token
+    for (i64 p = 0, n = static_cast<i64>(s.size()); p < n;) {
+        i64 past = past_literal(s.data(), p);
+        if (past > p || !IsLetter(s[p])) {
+            p = std::max(past, p + 1);
+            continue;
+        }
+        i64 end = p + NameLen(&s[p]);
+        if (!each(s, p, end)) break;
+        p = end;
+    }
+    errchk = code;
+}
+
+// Where a line of the prelude stands: the header of a "@." definition, a
+// line of its body, a one-line definition, or a statement run as it loads.
+enum class prelude_part { header, body, one_line, statement };
+
+// Calls each(text, part) for every line of the prelude, the standard
+// functions' included; a header without its "@.".
+template <class F>
+void prelude_parts(F each) {
     bool inside = false;
     auto line = [&](const char* t) {
-        char name[NAMESIZE];
         if (std::strncmp(t, "@.", 2) == 0) {
             inside = !inside && t[2];
-            if (inside && FnGetName(t + 2, name) == 0) each(name);
-        } else if (!inside && t[0] == '{' && FnShotName(t, name) == 0) {
-            each(name);
+            if (inside) each(t + 2, prelude_part::header);
+        } else {
+            each(t, inside ? prelude_part::body
+                    : t[0] == '{' ? prelude_part::one_line
+                                  : prelude_part::statement);
         }
     };
     for (const char* const* p = prelude_lines; *p; p++) {
@@ -53,26 +102,156 @@ void prelude_functions(F each) {
     }
 }
 
-// Whether the function table has room for the prelude's functions not yet
-// defined; else the words that say how many the workspace holds and how
-// many do needs, with nothing loaded.
-bool prelude_room() {
-    i64 all = 0, needed = 0;
-    prelude_functions([&](const char* name) {
-        all++;
-        i64 g = FnFindName(name, 'G');
-        if (!(g >= 0 && gnametable[g].kind == 'F')) needed++;
+// What loading the prelude takes of the tables that keep what it defines.
+struct prelude_needs {
+    i64 functions = 0;  // the functions it defines
+    i64 rows = 0;       // of them, those not defined yet
+    i64 globals = 0;    // global names of those functions
+    i64 variables = 0;  // names its statements use that are no global name yet
+    i64 locals = 0;     // header names (of a one-line definition, z and every name of its body)
+    i64 tails = 0;      // bytes of the long-name pool all these names take
+};
+
+// Bytes of the long-name pool a name of len characters takes.
+i64 tail_bytes(size_t len) { return len > 8 ? static_cast<i64>(len) - 8 + 1 : 0; }
+
+bool is_global(const std::string& name) { return FnFindName(name.c_str(), 'G') >= 0; }
+
+bool is_function(const std::string& name) {
+    i64 g = FnFindName(name.c_str(), 'G');
+    return g >= 0 && gnametable[g].kind == 'F';
+}
+
+// The name of the function a header or one-line definition defines, empty
+// when it has none.
+std::string defined_name(const char* text, prelude_part part) {
+    char name[NAMESIZE];
+    if (part == prelude_part::header) return FnGetName(text, name) == 0 ? name : "";
+    if (part == prelude_part::one_line) return FnShotName(text, name) == 0 ? name : "";
+    return "";
+}
+
+// The names of a text other than `skip`, each once.
+std::vector<std::string> names_of(const char* text, const std::string& skip) {
+    std::vector<std::string> names;
+    each_name(text, [&](const std::string& s, i64 p, i64 end) {
+        std::string n = s.substr(static_cast<size_t>(p), static_cast<size_t>(end - p));
+        if (n != skip && std::find(names.begin(), names.end(), n) == names.end())
+            names.push_back(n);
+        return true;
     });
-    i64 held = lstfx - FIRSTFN + 1, room = FTSIZE - 1 - lstfx;
-    if (needed <= room) return true;
-    char words[256];
+    return names;
+}
+
+// Whether a name of a one-line definition's body is one of its header's:
+// x, y and z are, as is every name but the words of control structures and
+// the functions defined before it.
+bool one_line_local(const std::string& name, const std::vector<std::string>& defined) {
+    if (name == "x" || name == "y" || name == "z") return true;
+    return !isRvWord(name.c_str()) && !is_function(name) &&
+           std::find(defined.begin(), defined.end(), name) == defined.end();
+}
+
+// The room the prelude takes, for the workspace as it stands: functions
+// and variables already defined take none; a header's names are entered
+// anew (a one-line definition's found in its body, as its definition finds
+// them).
+prelude_needs needs_of_prelude() {
+    prelude_needs need;
+    std::vector<std::string> defined;
+    prelude_parts([&](const char* text, prelude_part part) {
+        std::string name = defined_name(text, part);
+        if (name.empty()) return;
+        defined.push_back(name);
+        need.functions++;
+        if (!is_function(name)) need.rows++;
+        if (!is_global(name)) {
+            need.globals++;
+            need.tails += tail_bytes(name.size());
+        }
+        std::vector<std::string> locals = names_of(text, name);
+        if (part == prelude_part::one_line) {
+            auto other = [&](const std::string& l) { return !one_line_local(l, defined); };
+            locals.erase(std::remove_if(locals.begin(), locals.end(), other), locals.end());
+            if (std::find(locals.begin(), locals.end(), "z") == locals.end())
+                locals.push_back("z");
+        }
+        for (const std::string& l : locals) {
+            need.locals++;
+            need.tails += tail_bytes(l.size());
+        }
+    });
+    std::vector<std::string> seen;
+    prelude_parts([&](const char* text, prelude_part part) {
+        if (part != prelude_part::statement) return;
+        for (const std::string& n : names_of(text, "")) {
+            bool known = is_global(n) ||
+                         std::find(defined.begin(), defined.end(), n) != defined.end() ||
+                         std::find(seen.begin(), seen.end(), n) != seen.end();
+            if (known) continue;
+            seen.push_back(n);
+            need.variables++;
+            need.tails += tail_bytes(n.size());
+        }
+    });
+    return need;
+}
+
+// Global entries given back with their slots, which new variables take.
+i64 free_globals() {
+    i64 n = 0;
+    for (i64 g = SYMGN; g <= lstgx; g++)
+        if (gnametable[g].kind == 0 && gnametable[g].index >= FIRSTVAR &&
+            gnametable[g].index <= lstvx)
+            n++;
+    return n;
+}
+
+// Says that do has no room in table (its letter) for what it needs.
+bool no_room(i64 functions, char table, i64 needed, i64 left) {
+    table_words t = TableWords(table);
+    char words[320];
     std::snprintf(words, sizeof words,
-                  "do cannot load its %lld query functions: the workspace holds %lld "
-                  "functions, and %lld at most leave room for them",
-                  static_cast<long long>(all), static_cast<long long>(held),
-                  static_cast<long long>(FTSIZE - FIRSTFN - needed));
+                  "do cannot load its %lld query functions: they need %lld more of %s, "
+                  "and %lld are left; %s",
+                  static_cast<long long>(functions), static_cast<long long>(needed), t.what,
+                  static_cast<long long>(left), t.frees);
     ErrSay(E_PRELUDE_LOAD, words);
     return false;
+}
+
+// Whether the workspace has room for all the prelude takes: function rows,
+// global names and the slots of its variables, header names and the
+// long-name pool; else the words that say which table has too little room,
+// with nothing loaded.
+bool prelude_room() {
+    prelude_needs need = needs_of_prelude();
+    i64 held = lstfx - FIRSTFN + 1, room = FTSIZE - 1 - lstfx;
+    if (need.rows > room) {
+        char words[256];
+        std::snprintf(words, sizeof words,
+                      "do cannot load its %lld query functions: the workspace holds %lld "
+                      "functions, and %lld at most leave room for them",
+                      static_cast<long long>(need.functions), static_cast<long long>(held),
+                      static_cast<long long>(FTSIZE - FIRSTFN - need.rows));
+        ErrSay(E_PRELUDE_LOAD, words);
+        return false;
+    }
+    // A new variable takes a global entry given back, with its slot, first.
+    i64 fresh = std::max<i64>(0, need.variables - free_globals());
+    i64 slot_cap = (lstvxend > FIRSTVAR ? lstvxend : SYSTART) - SCRATCHGAP;
+    struct {
+        char table;
+        i64 needed, left;
+    } const rooms[] = {
+        {'G', need.globals + fresh, GNSIZE - 1 - lstgx},
+        {'V', fresh, slot_cap - 1 - lstvx},
+        {'A', need.locals, NTSIZE - 1 - lstnx},
+        {'T', need.tails, TNSIZE - 1 - lsttnam},
+    };
+    for (const auto& r : rooms)
+        if (r.needed > r.left) return no_room(need.functions, r.table, r.needed, r.left);
+    return true;
 }
 
 i64 empty_result(i64 res) {
@@ -153,28 +332,6 @@ bool has_value(const std::string& name) {
     return at[0] >= 0 && (at[1] || vtable[at[0]].rank >= 0);
 }
 
-// Where a token that names nothing to look up ends when one begins at p: a
-// quoted text, a number, or the symbols a backquote begins; p otherwise.
-i64 past_literal(char* s, i64 p) {
-    i64 n = static_cast<i64>(std::strlen(s));
-    if (s[p] == '\'') {
-        std::string copy(static_cast<size_t>(n - p), '\0');
-        i64 advance = 0;
-        return StringSub(s + p, copy.data(), &advance, true) < 0 ? n : p + advance;
-    }
-    if (std::isdigit(static_cast<unsigned char>(s[p])) ||
-        (s[p] == '_' && std::isdigit(static_cast<unsigned char>(s[p + 1])))) {
-        i64 kind = 0;
-        return std::max(NumberGet(s, p, &kind, nullptr, false, 0, 0), p + 1);
-    }
-    if (s[p] != '`') return p;
-    p = PastBlanks(s, p + 1);
-    if (IsLetter(s[p])) return p + NameLen(s + p);
-    if (s[p] != '\'') return p;
-    const char* close = std::strchr(s + p + 1, '\'');  // a quoted symbol has no doubled quote
-    return close ? close - s + 1 : n;
-}
-
 // A name at [p, end) that is not looked up: a key of dotted access (after a
 // dot), a system name (after "[]"), or a name assigned to ("a<-").
 bool passed_over(const std::string& s, i64 p, i64 end) {
@@ -190,21 +347,12 @@ bool passed_over(const std::string& s, i64 p, i64 end) {
 // parse records and enter what it meets into the name, constant and symbol
 // tables, for a statement that has failed already.
 std::string first_unset(const std::string& text) {
-    std::string s = text.substr(0, static_cast<size_t>(CleanX(text.c_str())));
-    i64 code = errchk;  // a reader leaves a code for a malformed token
     std::string name;
-    for (i64 p = 0, n = static_cast<i64>(s.size()); p < n && name.empty();) {
-        i64 past = past_literal(s.data(), p);
-        if (past > p || !IsLetter(s[p])) {
-            p = std::max(past, p + 1);
-            continue;
-        }
-        i64 end = p + NameLen(&s[p]);
-        std::string found = s.substr(p, end - p);
+    each_name(text, [&](const std::string& s, i64 p, i64 end) {
+        std::string found = s.substr(static_cast<size_t>(p), static_cast<size_t>(end - p));
         if (!passed_over(s, p, end) && !has_value(found)) name = found;
-        p = end;
-    }
-    errchk = code;
+        return name.empty();
+    });
     return name;
 }
 

@@ -273,10 +273,18 @@ constexpr i64 SCRATCHGAP = 3;
 // slots above it).
 constexpr i64 LASTGLOBAL = SYSTART - SCRATCHGAP - 1;
 
-// Makes room for n more state-indicator entries above sidx by dropping the
-// oldest suspended levels (their frames stay bound until the indicator
-// empties); 0, or E_STACK_FULL when even an empty indicator has no room.
+// Makes room for n more state-indicator entries above sidx by dropping
+// suspended levels, the lowest that may go first (SiLevelMayGo); the frame
+// of a call dropped stays bound until the call above it, of the same line,
+// is unwound. 0, or E_STACK_FULL when no more may go.
 i64 SiMakeRoom(i64 n);
+// The line driver's part in making room (linedriver.cpp): whether level s
+// may go, being a line's own entry (its calls stay) or a call of a line
+// that keeps a call above it, so that no line whose records, frames and
+// locals are kept leaves the indicator; and the levels above s moved down
+// one when it went.
+bool SiLevelMayGo(i64 s);
+void SiLevelGone(i64 s);
 // Unwinds the state indicator down to (and including) entry `level`: the
 // frames those levels bound are popped and their locals released. When the
 // indicator is then empty every remaining frame and local goes too.

@@ -4,7 +4,9 @@
 // the body are pointed at the slots now bound; at the return the frame is
 // popped and the caller's bindings are restored. Also the unwinding of the
 // state indicator.
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -111,9 +113,22 @@ i64 newest_binding(i64 e) {
     return -1;
 }
 
-// The slot a body name binds to: its newest binding, else its global, made
-// (without a value) when the name is new; -1 with errchk when none can be.
-i64 nonlocal_slot(i64 e) {
+// A body name of row's parse names a function now: one the running line
+// defined after the parse (do loads its query functions so). The call
+// cannot bind it; the next line parses the row again.
+i64 now_a_function(const char* name, i64 row) {
+    char function[NAMESIZE];
+    FnGetFullname(functable[row].gname, 'G');
+    std::snprintf(function, sizeof function, "%s", namep);
+    std::string words = std::string(name) + " is a function now, not the variable the call of " +
+                        function + " was parsed with";
+    return errchk = ErrSay(E_NOW_A_FUNCTION, words.c_str());
+}
+
+// The slot a body name of row binds to: its newest binding, else its
+// global, made (without a value) when the name is new; -1 with errchk when
+// none can be.
+i64 nonlocal_slot(i64 e, i64 row) {
     i64 d = newest_binding(e);
     if (d >= 0) return dfxstack[d].slot;
     FnGetFullname(e, 'N');
@@ -122,7 +137,7 @@ i64 nonlocal_slot(i64 e) {
     i64 g = FnFindName(name, 'G');
     if (g >= 0) {
         if (gnametable[g].kind == 'V') return gnametable[g].index;
-        errchk = E_TABLE_FULL;
+        now_a_function(name, row);
         return -1;
     }
     if (lstvx + 1 + SCRATCHGAP >= lstvxend) {
@@ -180,7 +195,7 @@ i64 bind(i64 row) {
     i64 top = lststkx, vxend = lstvxend, io = -1;
     push(-1, lstvxend);
     for (const bind_entry& b : p.body) {
-        i64 slot = nonlocal_slot(b.name);
+        i64 slot = nonlocal_slot(b.name, row);
         if (slot < 0) {
             restore(top, vxend);
             return -1;
@@ -272,16 +287,28 @@ void Rslocvx1(i64 slot) {
     empty_local(slot);
 }
 
+// Drops level `level` to make room: the levels above it, up to `live`
+// (exclusive), move down one, and the line driver follows them. A call's
+// frame stays bound, and the call above it, of the same line, unbinds it
+// with its own.
+static void drop_level(i64 level, i64 live) {
+    if (sitable[level].row >= 0 && siframe[level].bound && level + 1 < live)
+        siframe[level + 1] = siframe[level];
+    for (i64 i = level + 1; i < live; i++) {
+        sitable[i - 1] = sitable[i];
+        siframe[i - 1] = siframe[i];
+        SiMoveKept(i, i - 1);
+    }
+    sidx--;
+    SiLevelGone(level);
+}
+
 i64 SiMakeRoom(i64 n) {
     while (sidx + n >= SITSIZE) {
-        if (sidx < 0) return E_STACK_FULL;
-        i64 live = sidx + n < SITSIZE ? sidx + n : SITSIZE;
-        for (i64 i = 1; i < live; i++) {
-            sitable[i - 1] = sitable[i];
-            siframe[i - 1] = siframe[i];
-            SiMoveKept(i, i - 1);
-        }
-        sidx--;
+        i64 level = 0;
+        while (level <= sidx && !SiLevelMayGo(level)) level++;
+        if (level > sidx) return E_STACK_FULL;
+        drop_level(level, sidx + n < SITSIZE ? sidx + n : SITSIZE);
     }
     return 0;
 }

@@ -41,9 +41,10 @@ static void close_query(i64 base, i64 code) {
 static const line_context* within = nullptr;
 
 // The top-level lines whose calls stay suspended, oldest first: each one's
-// state-indicator entry and the parse mark taken at its start. Its parse
-// records are kept while a call of it is suspended and given back once its
-// calls are cleared: its own entry, left alone, runs nothing.
+// lowest state-indicator level (its own entry, or its lowest call once the
+// entry went to make room) and the parse mark taken at its start. Its
+// parse records are kept while a call of it is suspended and given back
+// once its calls are cleared: its own entry, left alone, runs nothing.
 namespace {
 struct suspended_line {
     i64 base;
@@ -54,18 +55,23 @@ suspended_line suspended[SUSPENDED_MAX];
 size_t nsuspended = 0;
 }  // namespace
 
-// The state indicator moved its levels down by `from - sidx` to make room
-// (SiMakeRoom): the lines' entries moved with them. A line whose own entry
-// fell off is given back only once the indicator is empty.
-static void follow_shift(i64 from) {
-    i64 k = from - sidx;
-    if (k <= 0) return;
+bool SiLevelMayGo(i64 s) {
+    if (sitable[s].row < 0) return true;
+    // A call may go when the level above is a call of its line, which no
+    // line of this session begins at.
+    if (s + 1 > sidx || sitable[s + 1].row < 0) return false;
     for (size_t i = 0; i < nsuspended; i++)
-        suspended[i].base = suspended[i].base >= k ? suspended[i].base - k : -1;
+        if (suspended[i].base == s + 1) return false;
+    return true;
 }
 
-// Nothing of the line is left above its own entry (a call in its place
-// means the entry fell off).
+void SiLevelGone(i64 s) {
+    for (size_t i = 0; i < nsuspended; i++)
+        if (suspended[i].base > s) suspended[i].base--;
+}
+
+// Nothing of the line is left but perhaps its own entry, which holds
+// nothing.
 static bool cleared(const suspended_line& l) {
     return l.base > sidx || (l.base == sidx && (sidx < 0 || sitable[sidx].row < 0));
 }
@@ -114,7 +120,6 @@ i64 ParseLine(char* text, i64 length) {
 
 static i64 run_line(char* text, i64 length) {
     ReleaseClearedLines();
-    i64 from = sidx;
     epos = -1;
     stdtim = static_cast<i64>(std::clock());
     chrnum = 0;
@@ -124,7 +129,6 @@ static i64 run_line(char* text, i64 length) {
         errmsg(E_STACK_FULL);
         return -1;
     }
-    follow_shift(from);
     sitable[sidx + 1] = {-1, 0};
     // An immediate line binds nothing; its frame must not keep what an
     // earlier call left at this level (a saved workspace carries it).
@@ -132,9 +136,7 @@ static i64 run_line(char* text, i64 length) {
     traceflag = 0;
     errchk = 0;
     parse_mark mark = ParseMark();
-    from = sidx;
     ParseLine0(text, length, -1, 0, 0, 1, &epos, true);
-    follow_shift(from);
     if (errchk == 0) {
         ParseRelease(mark);
         if (fgrtn) {

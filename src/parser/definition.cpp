@@ -49,7 +49,7 @@ void unmake(i64 g, i64 row, i64 oldslot) {
     if (oldslot >= 0) {
         gnametable[g].kind = 'V';
         gnametable[g].index = oldslot;
-        GlobalsEntered();
+        GlobalsMayHoldNothing();
     } else if (g == lstgx) {
         std::memset(&gnametable[g], 0, sizeof(name_entry));
         gnametable[g].index = gnametable[g].tail = -1;

@@ -5,7 +5,10 @@
 //    enters its header names anew; the query prelude is defined again after
 //    a load), and what the calls standing on the state indicator run from:
 //    the parse records kept for them (a node's name), the binding stack (a
-//    bound name), and the body and loop-temporary ranges of their rows;
+//    bound name), and the body and loop-temporary ranges of their rows while
+//    a row's last parse is the one a suspended line keeps (parsed: a line
+//    that completes gives its parses back, and a function defined again
+//    and called since has ranges its standing call never used);
 //  - a global variable's entry: a value in its slot, or a standing call (a
 //    kept parse node reads the slot, a binding holds it).
 // A failed line left on the state indicator ("*") holds none. The local
@@ -13,8 +16,11 @@
 // above the last of them move down in order and the rows follow them. A
 // global entry given back keeps its slot, and the next new global name
 // takes both again. A global that holds a value keeps it (no command takes
-// a variable's value away), so the globals are looked at only after one is
-// entered or read anew, and while one that holds nothing is still held.
+// a variable's value away), so the globals are looked at only after one may
+// hold nothing (GlobalsMayHoldNothing), and while one that holds nothing is
+// still held. The pool is made again after entries went, or after a line's
+// records went with the tails of names below one that stays
+// (LongNamesLeftBehind).
 #include <cstring>
 
 #include "eval/eval.h"
@@ -23,10 +29,11 @@
 
 namespace {
 
-bool used[NTSIZE];   // local entries held
-i64 to[NTSIZE];      // where each held entry goes
-char fresh[TNSIZE];  // the long-name pool being made again
-bool globals_unsure = true;  // a global may hold nothing (GlobalsEntered)
+bool used[NTSIZE];         // local entries held
+i64 destination[NTSIZE];  // where each held entry goes
+char fresh[TNSIZE];       // the long-name pool being made again
+bool globals_unsure = true;  // a global may hold nothing (GlobalsMayHoldNothing)
+bool tails_loose = false;    // the pool holds bytes no name holds (LongNamesLeftBehind)
 
 void raise(i64* top, i64 e) {
     if (e > *top && e <= lstnx) *top = e;
@@ -40,19 +47,20 @@ i64 standing_floor() {
     for (i64 k = 0; k <= lststkx; k++) raise(&top, dfxstack[k].name);
     for (i64 s = 0; s <= sidx; s++) {
         i64 r = sitable[s].row;
-        if (r < FIRSTFN || r > lstfx) continue;
-        // Ranges past the table's end are a later parse's, given back.
-        if (functable[r].bodylast <= lstnx) raise(&top, functable[r].bodylast);
-        if (fntemps[r][1] <= lstnx) raise(&top, fntemps[r][1]);
+        if (r < FIRSTFN || r > lstfx || !functable[r].parsed) continue;
+        const func_entry& f = functable[r];
+        if (f.bodylast >= 0) raise(&top, f.bodylast);
+        if (fntemps[r][1] > fntemps[r][0]) raise(&top, fntemps[r][1]);
     }
     return top;
 }
 
-// The part of a row's header above floor: [*from, *to], empty when to < from.
-void header_above(i64 r, i64 floor, i64* from, i64* to) {
+// The part of a row's header above floor: [*first, *last], empty when
+// *last < *first.
+void header_above(i64 r, i64 floor, i64* first, i64* last) {
     header_names h = HeaderOf(functable[r]);
-    *from = h.first > floor ? h.first : floor + 1;
-    *to = h.last < lstnx ? h.last : lstnx;
+    *first = h.first > floor ? h.first : floor + 1;
+    *last = h.last < lstnx ? h.last : lstnx;
 }
 
 // Marks the entries above floor that the rows' headers hold; whether any
@@ -60,23 +68,23 @@ void header_above(i64 r, i64 floor, i64* from, i64* to) {
 // when their sizes add up to every entry above floor, each is held: the
 // usual case between two lines, found without marking.
 bool mark_headers(i64 floor) {
-    i64 held = 0, from, to;
+    i64 held = 0, first, last;
     for (i64 r = FIRSTFN; r <= lstfx; r++) {
-        header_above(r, floor, &from, &to);
-        if (to >= from) held += to - from + 1;
+        header_above(r, floor, &first, &last);
+        if (last >= first) held += last - first + 1;
     }
     if (held == lstnx - floor) return false;
     for (i64 e = floor + 1; e <= lstnx; e++) used[e] = false;
     for (i64 r = FIRSTFN; r <= lstfx; r++) {
-        header_above(r, floor, &from, &to);
-        for (i64 e = from; e <= to; e++) used[e] = true;
+        header_above(r, floor, &first, &last);
+        for (i64 e = first; e <= last; e++) used[e] = true;
     }
     for (i64 e = floor + 1; e <= lstnx; e++)
         if (!used[e]) return true;
     return false;
 }
 
-i64 moved(i64 e, i64 floor) { return e > floor ? to[e] : e; }
+i64 moved(i64 e, i64 floor) { return e > floor ? destination[e] : e; }
 
 // A row's header words follow its entries; a word its valence does not use
 // is left as a fresh row has it. A parse range that reached above floor is
@@ -110,7 +118,7 @@ bool give_back_locals() {
     i64 next = floor + 1;
     for (i64 e = floor + 1; e <= lstnx; e++) {
         if (!used[e]) continue;
-        to[e] = next;
+        destination[e] = next;
         if (next != e) nametable[next] = nametable[e];
         next++;
     }
@@ -188,11 +196,14 @@ void pack_tails() {
 
 }  // namespace
 
-void GlobalsEntered() { globals_unsure = true; }
+void GlobalsMayHoldNothing() { globals_unsure = true; }
+
+void LongNamesLeftBehind() { tails_loose = true; }
 
 void GiveBackNames() {
     if (!LinesAtRest()) return;
     bool locals = give_back_locals();
     bool globals = give_back_globals();
-    if (locals || globals) pack_tails();
+    if (locals || globals || tails_loose) pack_tails();
+    tails_loose = false;
 }

@@ -147,6 +147,14 @@ i64 FnAddName(const char* name, i64 index, char table) {
     return 0;
 }
 
+// The tail FnAddName just gave entry e, the last of the pool, given back.
+static void drop_last_tail(name_entry* e) {
+    if (e->tail < 0) return;
+    for (i64 i = e->tail; i <= lsttnam; i++) tnam[i] = 0;
+    lsttnam = e->tail - 1;
+    e->tail = -1;
+}
+
 i64 TakeFreeGlobal() {
     for (i64 g = SYMGN; g <= lstgx; g++) {
         const name_entry& e = gnametable[g];
@@ -160,7 +168,7 @@ i64 Enter(const char* name, char kind) {
     switch (kind) {
     case 'G':
     case 'F': {
-        if (kind == 'G') GlobalsEntered();
+        if (kind == 'G') GlobalsMayHoldNothing();
         // A new variable takes an entry given back, with its slot.
         if (kind == 'G' && (x = TakeFreeGlobal()) >= 0) {
             i64 slot = gnametable[x].index;
@@ -180,7 +188,8 @@ i64 Enter(const char* name, char kind) {
         }
         i64 idx = Incx(kind == 'G' ? 'V' : 'F');
         if (idx < 0) {
-            lstgx--;
+            drop_last_tail(&gnametable[x]);
+            ClearName(&gnametable[lstgx--]);
             return -1;
         }
         gnametable[x].kind = kind == 'G' ? 'V' : 'F';

@@ -18,6 +18,15 @@ i64 Incx(char table);
 // the overflow words): E_TABLE_FULL, also in errchk, with words that say
 // which table it is, how much it holds and what frees it.
 i64 TableFull(char table);
+// Those words of a table, by its letter: what it holds, how much of it a
+// workspace can fill (the entries it keeps for itself left out), what
+// frees it; what is nullptr for a letter that names no table.
+struct table_words {
+    const char* what;
+    i64 most;
+    const char* frees;
+};
+table_words TableWords(char table);
 // Reserves n overflow words; -1 with errchk E_TABLE_FULL when they do not fit.
 i64 Incx0(i64 n);
 // Symbol code of the primitive symbol c at cursor (consuming a second
@@ -64,9 +73,13 @@ void ParseRelease(const parse_mark& m);
 // entries no header and no call standing on the state indicator holds,
 // global entries of names that hold nothing. Does nothing while a line runs.
 void GiveBackNames();
-// A global name entered, or the globals read or cleared anew: the next
-// give-back looks at each global for one that holds nothing.
-void GlobalsEntered();
+// A global entry may hold nothing: a name entered, a slot handed back to a
+// name, the globals read or cleared anew. The next give-back looks at each
+// global for one that holds nothing.
+void GlobalsMayHoldNothing();
+// A line's records went with tails of the long-name pool that lie below a
+// tail still held: the next give-back makes the pool again.
+void LongNamesLeftBehind();
 // A global entry given back, which a new variable takes with its slot; -1
 // when there is none.
 i64 TakeFreeGlobal();

@@ -24,28 +24,35 @@ i64 row_epoch = 0;
 i64 lstndx = -1, lstfndx = -1, lstbrx = 0, lstnx = -1, lstgx = -1, lstfx = FIRSTFN - 1;
 i64 nxtovx = 0, lsttnam = -1;
 
-i64 TableFull(char table) {
-    struct full {
+table_words TableWords(char table) {
+    struct words {
         char table;
         const char* what;
         i64 most;
         const char* frees;
     };
-    static const full tables[] = {
-        {'G', "the global names", GNSIZE, ")CLEAR frees them"},
+    const words tables[] = {
+        {'G', "the global names", GNSIZE - SYMGN, ")CLEAR frees them"},
         {'F', "the functions", FTSIZE - FIRSTFN, ")CLEAR frees them"},
         {'A', "the names of function headers and calls", NTSIZE, ")SIC or )CLEAR frees them"},
         {'T', "the characters after the 8th of long names", TNSIZE, ")SIC or )CLEAR frees them"},
         {'N', "the parse nodes", PTSIZE, ")SIC frees those of suspended calls"},
         {'E', "the function applications", FNSIZE, ")SIC frees those of suspended calls"},
-        {'B', "the branch records", BRSIZE, ")SIC frees those of suspended calls"},
+        {'B', "the branch records", BRSIZE - 1, ")SIC frees those of suspended calls"},
         {'O', "the branch targets", OVSIZE, ")SIC frees those of suspended calls"},
-        {'C', "the constants", CTSIZE, ")SIC frees those of suspended calls"},
+        {'C', "the constants", CTSIZE - NFIXCONST, ")SIC frees those of suspended calls"},
+        {'V', VALUE_SLOTS_WHAT, VALUE_SLOTS_MOST, VALUE_SLOTS_FREE},
     };
+    for (const words& t : tables)
+        if (t.table == table) return {t.what, t.most, t.frees};
+    return {nullptr, 0, nullptr};
+}
+
+i64 TableFull(char table) {
     if (table == 'V') return ValueSlotsFull();
-    for (const full& t : tables)
-        if (t.table == table) return SayTableFull(t.what, t.most, t.frees);
-    return errchk = E_TABLE_FULL;
+    table_words t = TableWords(table);
+    if (!t.what) return errchk = E_TABLE_FULL;
+    return SayTableFull(t.what, t.most, t.frees);
 }
 
 // Takes one more entry of table (its letter) whose last-used index is
@@ -187,7 +194,11 @@ void ParseRelease(const parse_mark& m) {
     for (i64 i = m.ovx; i < nxtovx; i++) overflow[i] = 0;
     if (nxtovx > m.ovx) nxtovx = m.ovx;
     i64 names = NamesInUse(m.nx);
-    for (i64 i = names + 1; i <= lstnx; i++) ClearName(&nametable[i]);
+    i64 lowest = TNSIZE;  // the first byte of the lowest tail given back
+    for (i64 i = names + 1; i <= lstnx; i++) {
+        if (nametable[i].tail >= 0) lowest = std::min(lowest, nametable[i].tail);
+        ClearName(&nametable[i]);
+    }
     if (lstnx > names) lstnx = names;
     for (i64 i = m.cx + 1; i <= lstcx; i++) {
         if (i < NFIXCONST) continue;
@@ -198,6 +209,9 @@ void ParseRelease(const parse_mark& m) {
     i64 keep = TnamInUse(m.tnam, names);
     for (i64 i = keep + 1; i <= lsttnam; i++) tnam[i] = 0;
     if (lsttnam > keep) lsttnam = keep;
+    // A global entered during the line keeps its tail above those of the
+    // line's local names: the give-back makes the pool again without them.
+    if (lowest <= keep) LongNamesLeftBehind();
     // A function parsed during the line refers to released nodes: have it
     // parsed again at its next call.
     for (i64 r = FIRSTFN; r <= lstfx; r++)
@@ -216,7 +230,7 @@ static const i64 sysslot[6] = {SLOT_IO, SLOT_OF, SLOT_AV, SLOT_LX, SLOT_RL, SLOT
 // functions a set-up over a used workspace would otherwise drop.
 void InitParseTables() {
     lstndx = lstfndx = lstgx = lstnx = lsttnam = -1;
-    GlobalsEntered();
+    GlobalsMayHoldNothing();
     nxtovx = 0;
     lstbrx = 0;
     ClearBranch(&brtable[0]);
@@ -249,7 +263,7 @@ void CleanParseTables() {
     lstndx = -1;
     for (i64 i = permanent; i <= lstgx; i++) ClearName(&gnametable[i]);
     lstgx = permanent - 1;
-    GlobalsEntered();
+    GlobalsMayHoldNothing();
     for (i64 i = 0; i <= lstnx; i++) ClearName(&nametable[i]);
     lstnx = -1;
     // The rows of user functions go: their records are freed with them (the

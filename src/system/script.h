@@ -20,11 +20,12 @@ struct script_walk {
     i64 total;         // lines in the list
     i64 width;         // the run's work-line width
     std::string work;  // the current line cleaned, see WalkText
-    // The line a failure is reported at instead of the current one: the
-    // line whose "(" stayed open at the end of the list, or the line of a
-    // function block that holds a structure error (nullptr: none).
-    zem_line* unclosed;
-    i64 unclosednumber;
+    // The line a failure is reported at instead of the current one, and
+    // its number: the line whose "(" stayed open at the end of the list,
+    // or the line of a function block that holds a structure error
+    // (nullptr: none).
+    zem_line* failure_line;
+    i64 failure_number;
 };
 
 // 0, or 5 ("stack full", printed unless the prelude loads) when

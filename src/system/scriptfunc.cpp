@@ -59,8 +59,8 @@ i64 ReadFunctionBlock(script_walk* w) {
     if (loadb || !CheckStructures(row, &bad)) return errchk = E_OK;
     // A structure error is reported at the line that holds it.
     if (bad >= 0 && bad < static_cast<i64>(where.size())) {
-        w->unclosed = where[static_cast<size_t>(bad)].first;
-        w->unclosednumber = where[static_cast<size_t>(bad)].second;
+        w->failure_line = where[static_cast<size_t>(bad)].first;
+        w->failure_number = where[static_cast<size_t>(bad)].second;
     }
     return errchk = E_STRUCTURE;
 }

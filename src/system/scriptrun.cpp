@@ -17,8 +17,8 @@ void WalkStart(script_walk* w, zem_line* list, i64 width) {
     w->number = 0;
     w->width = width;
     w->total = 0;
-    w->unclosed = nullptr;
-    w->unclosednumber = 0;
+    w->failure_line = nullptr;
+    w->failure_number = 0;
     for (zem_line* l = w->line; l; l = l->next) w->total++;
 }
 
@@ -109,8 +109,8 @@ void run_statement(script_walk* w, char* text) {
     if (open) {
         errmsg(E_RPAREN_EXPECTED);
         errchk = E_RPAREN_EXPECTED;
-        w->unclosed = opened;
-        w->unclosednumber = openednumber;
+        w->failure_line = opened;
+        w->failure_number = openednumber;
     } else {
         joining = true;
         ParseLine(*buffer, len + 1);
@@ -208,10 +208,10 @@ i64 GetLines(zem_line* list, const char* path, i64 width) {
         run_line(&w, raw, text);
         code = errchk;
         if (!code) continue;
-        if (w.unclosed) {
-            raw = w.unclosed->text ? w.unclosed->text : "";
-            number = w.unclosednumber;
-            w.unclosed = nullptr;
+        if (w.failure_line) {
+            raw = w.failure_line->text ? w.failure_line->text : "";
+            number = w.failure_number;
+            w.failure_line = nullptr;
         }
         if (loadb) break;
         if (BATMD) NoteBatchFailure();

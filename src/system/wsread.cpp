@@ -420,7 +420,7 @@ i64 WsRead(FILE* fp) {
     FreshFunctions();
     SiForgetKept();
     // Entries the saving process had not given back yet (an older file).
-    GlobalsEntered();
+    GlobalsMayHoldNothing();
     GiveBackNames();
     return 0;
 }

@@ -72,6 +72,7 @@ const message messages[] = {
     {E_PATTERN, "pattern error on the right argument"},
     {E_PATTERN_TYPE, "pattern must be char and rank < 2"},
     {E_BRACE_LINE, "a brace line must be {name} to show a function or {name:body} to define one"},
+    {E_NOW_A_FUNCTION, "a name the call was parsed with is a function now"},
     {E_UNDER_CONSTRUCTION, "under construction"},
     {E_TABLE_COLUMNS, "Table columns mismatch"},
     {E_TABLE_COLUMN_MISSING, "Table columns not found"},

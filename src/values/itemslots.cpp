@@ -12,8 +12,7 @@ void EmptySlot(i64 vx) {
 }
 
 i64 ValueSlotsFull() {
-    return SayTableFull("the value slots of variables, locals and temporaries", VTSIZE,
-                        ")SIC or )CLEAR frees them");
+    return SayTableFull(VALUE_SLOTS_WHAT, VALUE_SLOTS_MOST, VALUE_SLOTS_FREE);
 }
 
 i64 TakeSlots(i64 n, i64* base) {

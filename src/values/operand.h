@@ -121,8 +121,14 @@ i64 IoOrigin(i64 io);
 void EmptySlot(i64 vx);
 // Lends n emptied slots from *base on; E_TABLE_FULL when the value table is full.
 i64 TakeSlots(i64 n, i64* base);
-// The value table is full: E_TABLE_FULL with words that say so.
+// The value table is full: E_TABLE_FULL with words that say so, what the
+// slots of variables, locals and lent items hold and how many of them there
+// are (the rest of the table is the system variables' and the statements'
+// temporaries').
 i64 ValueSlotsFull();
+constexpr const char* VALUE_SLOTS_WHAT = "the value slots of variables, locals and temporaries";
+constexpr i64 VALUE_SLOTS_MOST = SYSTART - FIRSTVAR;
+constexpr const char* VALUE_SLOTS_FREE = ")SIC or )CLEAR frees them";
 // Puts a descriptor in a lent slot for reading: the data stay with their
 // owner, and the collector keeps the slot's address up to date.
 void LendSlot(i64 vx, const val_item* item);

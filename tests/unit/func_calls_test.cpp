@@ -95,6 +95,30 @@ TEST_F(FuncCalls, AFullStateIndicatorDropsItsOldestLevels) {
     EXPECT_EQ(SiMakeRoom(SITSIZE), 0);
 }
 
+// Failures two calls deep, each answered by one ->, fill the indicator:
+// then the lines give up their own entries and their calls but one, so
+// every line left keeps a level, and once none may go a line that finds no
+// room keeps nothing: the records stay as they are.
+TEST_F(FuncCalls, AFullStateIndicatorKeepsALevelOfEveryLine) {
+    Define("z<-outer x", {"z<-inner x"});
+    Define("z<-inner y", {"z<-y+'a'"});
+    char clear[] = "";
+    i64 nodes = -1;
+    for (i64 round = 0; round < 400; round++) {
+        Run("outer 3");
+        DebugStack(clear);
+        if (round == 350) nodes = lstndx;
+    }
+    EXPECT_EQ(lstndx, nodes);
+    EXPECT_EQ(sidx, SITSIZE - 2);
+    i64 calls = 0;
+    for (i64 s = 0; s <= sidx; s++) calls += sitable[s].row >= 0;
+    EXPECT_GE(calls, sidx);  // a suspended outer of each line left, one entry at most
+    SiUnwind(0);
+    ReleaseClearedLines();
+    EXPECT_EQ(lstndx, -1);
+}
+
 TEST_F(FuncCalls, UnwindingPopsExactlyTheFrameASuspendedCallBound) {
     Define("z<-f x;a;b", {"a<-x", "b<-a+'q'"});
     EXPECT_EQ(Run("f 1"), 1);

@@ -56,6 +56,7 @@ TEST(ValuesErrors, NamesMatchTheirMessages) {
         {E_TABLE_FULL, "one table is full"},
         {E_FILE_READ, "reading file error"},
         {E_EXTRA_ARGUMENTS, "extra arguments found"},
+        {E_NOW_A_FUNCTION, "a name the call was parsed with is a function now"},
     };
     for (auto& c : cases) EXPECT_STREQ(errtext(c.code), c.text) << c.code;
     EXPECT_EQ(errtext(E_BRANCH_TEXT), nullptr);
@@ -91,7 +92,7 @@ TEST(ValuesErrors, FullValueTableSaysWhich) {
     EXPECT_EQ(lstvx, SYSTART - 2);
     EXPECT_EQ(ErrorLine(E_TABLE_FULL),
               "Error: one table is full: the value slots of variables, locals and temporaries, "
-              "at most 16384; )SIC or )CLEAR frees them\n");
+              "at most 15346; )SIC or )CLEAR frees them\n");
     lstvx = kept;
     lstvxend = kept_end;
     errchk = 0;
