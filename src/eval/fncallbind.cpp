@@ -303,11 +303,21 @@ static void drop_level(i64 level, i64 live) {
     SiLevelGone(level);
 }
 
+// The refusal of n more levels when none may go. Where the suspended lines
+// hold as many levels as the running line asks for, the words say what
+// frees them; a deep recursion of the running line is a plain stack full.
+static i64 state_indicator_full(i64 n) {
+    if (sidx + 1 < n) return E_STACK_FULL;
+    return ErrSay(E_STACK_FULL,
+                  "stack full: suspended calls fill the state indicator ()SI lists them, "
+                  ")SIC clears them)");
+}
+
 i64 SiMakeRoom(i64 n) {
     while (sidx + n >= SITSIZE) {
         i64 level = 0;
         while (level <= sidx && !SiLevelMayGo(level)) level++;
-        if (level > sidx) return E_STACK_FULL;
+        if (level > sidx) return state_indicator_full(n);
         drop_level(level, sidx + n < SITSIZE ? sidx + n : SITSIZE);
     }
     return 0;

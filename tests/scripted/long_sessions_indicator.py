@@ -4,7 +4,8 @@ answered each time by one -> as the manual shows, leaves two levels a
 round. Once the 256 levels are full the lines give up their own entries
 and their calls but one, so that each line keeps a level and what it
 holds stays on the indicator; once no more may go, a line that
-finds no room for its calls stops with "stack full" and keeps nothing, the
+finds no room for its calls stops with "stack full", saying that the
+suspended calls fill the indicator, and keeps nothing, the
 counts )INDEX shows stay and the saved file keeps its size. )SIC gives back
 everything the suspended calls held.
 """
@@ -26,7 +27,9 @@ def full_indicator(zem, d):
     out = run(zem, lines, d)
     errs = [e.strip() for e in errors(out)][:SI_ROUNDS]
     domain = errs.count("Error: domain error")
-    stopped = errs[domain:] == ["Error: stack full"] * (SI_ROUNDS - domain)
+    full = ("Error: stack full: suspended calls fill the state indicator ()SI lists them, "
+            ")SIC clears them)")
+    stopped = errs[domain:] == [full] * (SI_ROUNDS - domain)
     check(FULL <= domain < SI_ROUNDS and stopped,
           "a full state indicator: errors "
           f"{[(e, errs.count(e)) for e in sorted(set(errs))]}", "\n".join(errs[:5]))
