@@ -84,13 +84,12 @@ void LongNamesLeftBehind();
 // when there is none.
 i64 TakeFreeGlobal();
 
-// A suspended call whose function is defined again keeps the text of the
-// line it stopped at (keptlines.cpp): SiKeepLines(row), before the row's
-// text changes, marks each state-indicator level of row (its line becomes
-// -1 - line) and keeps that line's text. SiLine gives a level's line number,
-// SiLineText its text: the kept one, or words saying the function was
-// redefined when the text is gone (a workspace loaded, SiForgetKept);
-// SiMoveKept moves a level's kept text with the level.
+// The lines the state indicator shows (keptlines.cpp). SiLineText(level):
+// the line a level stands at. A suspended call whose function is defined
+// again keeps the text of the line it stopped at: SiKeepLines(row), before
+// the row's text changes, keeps it aside for each level of row (its kept
+// word, eval.h); SiLineText then shows it, or words saying the function was
+// redefined once it is gone (a workspace loaded, SiForgetKept).
 void SiKeepLines(i64 row);
 // A function's lines made again at a call (those of a file an earlier
 // version wrote may read otherwise): SiTextsOf(row), taken before, holds the
@@ -98,10 +97,8 @@ void SiKeepLines(i64 row);
 // SiKeepChanged keeps, as SiKeepLines does, those whose line now differs.
 std::vector<std::string> SiTextsOf(i64 row);
 void SiKeepChanged(i64 row, const std::vector<std::string>& before);
-i64 SiLine(i64 level);
 std::string SiLineText(i64 level);
 void SiForgetKept();
-void SiMoveKept(i64 from, i64 to);
 
 // Workspace clear of the parser's tables (the evaluator drops the functions'
 // statement indexes first, IbCleanAll), and their first set-up (the six

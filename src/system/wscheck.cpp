@@ -198,7 +198,7 @@ bool RunLinesSound(const WsTables& t, i64 r) {
     if (run.Same()) return true;
     if (!run.Earlier()) return false;
     for (i64 s = 0; s <= t.lastsi; s++)
-        if (t.si[s].row == r && t.si[s].line >= 0 && !run.Made(t.si[s].line)) return false;
+        if (t.si[s].row == r && t.si[s].kept == SI_OWN && !run.Made(t.si[s].line)) return false;
     return true;
 }
 
