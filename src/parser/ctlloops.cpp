@@ -44,13 +44,14 @@ int literal_sign(const std::string& step) {
     return i == s.size() ? sign : 0;
 }
 
-// The check that the variable, the limit and the step are single numbers: a
-// branch that asks for one truth value, whose condition is a single 0 (the
-// next line) when each count is 1 and else empty (a length error).
-void singles_check(const std::string& prefix, const std::string& v, const std::string& limit,
-                   const std::string& step, i64 label) {
+// A check of a counting for that its counter, limit and step are one number
+// each: a branch whose condition is a single 0 when they are and else empty,
+// and which asks for one truth value, so it goes on with the next line or
+// stops the function with a length error; it never goes to its label.
+void stop_unless_singles(const std::string& prefix, const std::string& v,
+                         const std::string& limit, const std::string& step, i64 label) {
     std::string counts = "(#," + v + "),(#,(" + limit + ")),#,(" + step + ")";
-    ParseGlueSingle(prefix + "->((^/1=" + counts + ")/0)/" + Label(label));
+    ParseGlueAsking(prefix + "->((^/1=" + counts + ")/0)/" + Label(label), ASK_ONE);
 }
 
 // The loop steps and tests at La and runs the body while the test holds
@@ -67,7 +68,7 @@ void numeric_for(const std::string& v, const std::string& range, size_t after) {
     i64 La = NewLabel(), Lb = NewLabel();
     rw.ldep.push_back({La, Lb});
     ParseGlue(v + "<-(" + start + ")-" + step);
-    singles_check("", v, limit, step, Lb);
+    stop_unless_singles("", v, limit, step, Lb);
     std::string next = v + "<-" + v + "+" + step;
     int sign = literal_sign(step);
     std::string test;
@@ -78,7 +79,7 @@ void numeric_for(const std::string& v, const std::string& range, size_t after) {
     rw.pos = after;
     if (ParseStatement()) return;
     ParseGlue("->" + Label(La));
-    singles_check(Label(Lb) + ":", v, limit, step, Lb);
+    stop_unless_singles(Label(Lb) + ":", v, limit, step, Lb);
     rw.ldep.pop_back();
 }
 

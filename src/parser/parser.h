@@ -257,8 +257,10 @@ i64 FnShotLine(const char* text, char* name_buffer);
 extern zem_line* line0;  // output list of the rewriting, reused by every run
 extern i64 newln;        // lines of the last successful rewriting
 // Rewrites the n lines after the head `lines` into line0: 0, or the input
-// line of a structure fault with errchk E_STRUCTURE.
-i64 ZemParserNewInit(zem_line* lines, i64 n);
+// line of a structure fault with errchk E_STRUCTURE. asks, when given,
+// receives by output line what the condition of its branch must be (ASK_*,
+// parser/records.h): the call's parse marks the branch records so.
+i64 ZemParserNewInit(zem_line* lines, i64 n, std::vector<i64>* asks = nullptr);
 // Names of the loop temporaries the last rewriting generated; the function
 // binds them as its own locals.
 i64 ParseTempCount();
@@ -266,10 +268,6 @@ const char* ParseTempName(i64 i);
 // Whether a name is a loop temporary's: those end with "_", which no name a
 // user writes does.
 bool IsLoopTempName(const char* name);
-// Whether the branch of output line `line` of the last rewriting asks for
-// a single truth value (the test of an if or a while): any other condition
-// is a length error there.
-bool ParseAsksSingle(i64 line);
 int ParseIsLabel(const char* s);
 i64 ZemParserNew(char* s, i64 len, i64 row, i64 lineno, i64 x);
 i64 ParseChkPare(zem_line* lines, i64 n);

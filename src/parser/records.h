@@ -65,9 +65,14 @@ struct br_entry {
     i64 target;     // line when taken: 0 leaves, BR_COMPUTED computed at run time
     i64 list;       // overflow index of further labels (-1 ended), -1 none
     double d1, d2;  // the evaluator's
-    i64 single;     // 1: the condition must be one truth value (an if's or a while's test)
+    i64 single;     // what the condition must be, ASK_*: the rewriting of a structure asks
 };
 static_assert(sizeof(br_entry) == 48, "branch record must be six words");
+// What the condition of a branch the rewriting of a structure made must be
+// (br_entry.single): one truth value (the test of an if or a while, and the
+// checks of a counting for's numbers). The user's own branches, and a
+// case's, ask nothing.
+enum : i64 { ASK_NOTHING = 0, ASK_ONE = 1 };
 constexpr i64 BR_COMPUTED = -100;  // target: the value of the statement
 
 // One entry of the global or local name table.

@@ -109,20 +109,30 @@ TEST(FuncRewrite, StatementsAfterBlocksAndApartBySemicolons) {
     }
 }
 
+// What each rewritten line's branch asks, as the rewriting hands it back.
+std::vector<i64> Asks(const Lines& body) {
+    Lines all = {"f"};
+    all.insert(all.end(), body.begin(), body.end());
+    zem_line* in = MakeList(all);
+    std::vector<i64> asks;
+    ZemParserNewInit(in, (i64)all.size(), &asks);
+    eLine_free(in);
+    return asks;
+}
+
 // The tests of an if and a while ask for a single truth value; the other
 // branches (a for over a vector's, a case's, the user's own) do not.
 TEST(FuncRewrite, TheTestsOfIfAndWhileAskForOneTruthValue) {
-    Rewrite({"if (a) b", "while (c) d", "for (e:x) f", "->(g)/0"});
-    std::vector<i64> asking;
-    for (i64 i = 0; i < newln; i++)
-        if (ParseAsksSingle(i)) asking.push_back(i);
-    EXPECT_EQ(asking, (std::vector<i64>{1, 5}));
+    const i64 N = ASK_NOTHING, ONE = ASK_ONE;
+    EXPECT_EQ(Asks({"if (a) b", "while (c) d", "for (e:x) f", "->(g)/0"}),
+              (std::vector<i64>{N, ONE, N, N, N, ONE, N, N, N, N, N, N, N, N, N, N}));
     // A numeric for's checks of its single numbers ask the same.
-    Rewrite({"for (i:1;3) e"});
-    asking.clear();
-    for (i64 i = 0; i < newln; i++)
-        if (ParseAsksSingle(i)) asking.push_back(i);
-    EXPECT_EQ(asking, (std::vector<i64>{2, 6}));
+    EXPECT_EQ(Asks({"for (i:1;3) e"}), (std::vector<i64>{N, N, ONE, N, N, N, ONE}));
+    // The marks are the rewriting's own: one made since (another function's)
+    // leaves them as they were handed back.
+    std::vector<i64> first = Asks({"if (a) b"});
+    Asks({"x", "y", "while (c) d"});
+    EXPECT_EQ(first, (std::vector<i64>{N, ONE, N, N, N}));
 }
 
 // A temporary's number skips one whose name the function's text holds.
