@@ -1,6 +1,8 @@
 // The lines the state indicator shows: the line each suspended call stopped
-// at; and for a call whose function was defined again, the text of that
-// line, kept aside, not the line of that number in the new definition.
+// at, as the user typed it; and for a call whose function was defined again,
+// the text of that line, kept aside, not the line of that number in the new
+// definition.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,13 +14,34 @@ namespace {
 // The kept texts: a level whose kept word is k > 0 shows texts[k - 1].
 std::vector<std::string> texts;
 
-// Executable line n of row's function, as the state indicator shows it (as
-// FunLineIndex reads it; that one lives with the listings, which call into
-// the query layer, and this file stays below it).
+// Whether the executable lines are the source lines copied as they stand (a
+// function whose structures do not rewrite runs none of its lines): each
+// holds its own number, where the lines the rewriting makes hold the numbers
+// of the trimmed lines they come from, fewer than the source lines once a
+// blank or comment line is dropped.
+bool source_copy(const zem_func* f) {
+    if (f->nexec != f->nsrc) return false;
+    i64 i = 0;
+    for (const zem_line* l = f->exec->next; l && i < f->nexec; l = l->next, i++)
+        if (l->tag != i) return false;
+    return true;
+}
+
+// Executable line n of row's function as the state indicator shows it: a
+// statement as it stands in its source line; a line the rewriting of a
+// structure made (a test, a loop's step or check), which the user never
+// wrote, as the source line it comes from, as an error shows it. (The
+// listings' FunLineIndex reads the executable line alone; it lives with
+// them, which call into the query layer, and this file stays below it.)
 std::string line_text(i64 row, i64 n) {
     zem_func* f = row >= FIRSTFN && row <= lstfx ? functable[row].func : nullptr;
-    zem_line* l = f && n >= 0 && n < f->nexec ? FunNthLine(f->exec, n) : nullptr;
-    return l && l->text ? l->text : "";
+    const zem_line* l = f && n >= 0 && n < f->nexec ? FunNthLine(f->exec, n) : nullptr;
+    if (!l || !l->text) return "";
+    if (source_copy(f)) return l->text;
+    const zem_line* s = FunSourceOf(f, n);
+    if (!s || !s->text) return l->text;
+    const char* typed = s->text + PastBlanks(s->text, 0);
+    return std::strstr(typed, l->text) ? l->text : typed;
 }
 
 // Keeps a text aside under a number no level holds; the number.

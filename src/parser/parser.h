@@ -85,11 +85,13 @@ void LongNamesLeftBehind();
 i64 TakeFreeGlobal();
 
 // The lines the state indicator shows (keptlines.cpp). SiLineText(level):
-// the line a level stands at. A suspended call whose function is defined
-// again keeps the text of the line it stopped at: SiKeepLines(row), before
-// the row's text changes, keeps it aside for each level of row (its kept
-// word, eval.h); SiLineText then shows it, or words saying the function was
-// redefined once it is gone (a workspace loaded, SiForgetKept).
+// the line a level stands at, a statement as it stands in its line, a line
+// the rewriting of a structure made as the source line it comes from. A
+// suspended call whose function is defined again keeps the text of the line
+// it stopped at: SiKeepLines(row), before the row's text changes, keeps it
+// aside for each level of row (its kept word, eval.h); SiLineText then
+// shows it, or words saying the function was redefined once it is gone (a
+// workspace loaded, SiForgetKept).
 void SiKeepLines(i64 row);
 // A function's lines made again at a call (those of a file an earlier
 // version wrote may read otherwise): SiTextsOf(row), taken before, holds the

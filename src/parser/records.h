@@ -201,6 +201,9 @@ zem_line* FunGetLn0(zem_func* f);
 // Line n of a list (0 = the first line after the head), or nullptr.
 zem_line* FunNthLine(zem_line* head, i64 n);
 const char* FunLineIndex(zem_func* f, i64 n);
+// The source line executable line n was made from (trimmed line n's while
+// no executable lines are made), or nullptr.
+zem_line* FunSourceOf(zem_func* f, i64 n);
 // The source text behind a line, for the error display: FunErrLineStr gives
 // source line n; FunErrLineOld the source of executable line n, with the
 // error column *col (counted in the executable line) moved into that text.
