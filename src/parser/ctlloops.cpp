@@ -44,20 +44,21 @@ int literal_sign(const std::string& step) {
     return i == s.size() ? sign : 0;
 }
 
-// A check of a counting for that its counter, limit and step are one number
-// each: a branch whose condition is a single 0 when they are and else empty,
-// and which asks for one truth value, so it goes on with the next line or
-// stops the function with a length error; it never goes to its label.
-void stop_unless_singles(const std::string& prefix, const std::string& v,
-                         const std::string& limit, const std::string& step, i64 label) {
-    std::string counts = "(#," + v + "),(#,(" + limit + ")),#,(" + step + ")";
-    ParseGlueAsking(prefix + "->((^/1=" + counts + ")/0)/" + Label(label), ASK_ONE);
+// A check of a counting for: its counter, limit and step as one list, whose
+// branch (asking `ask`) stops the function unless each is one number, and
+// where the loop is entered, unless the loop can end; else it goes on with
+// the next line, never to its label.
+zem_line* stop_unless_numbers(const std::string& prefix, const std::string& v,
+                              const std::string& limit, const std::string& step, i64 label,
+                              i64 ask) {
+    std::string numbers = "(" + v + ";(" + limit + ");(" + step + "))";
+    return ParseGlueAsking(prefix + "->(" + numbers + ")/" + Label(label), ask);
 }
 
-// The loop steps and tests at La and runs the body while the test holds
-// (a branch that goes to the next line on 1, else to Lb): a test of no
-// value leaves the loop. The variable, the limit and the step are checked
-// on entering the loop and at Lb on leaving it.
+// The loop steps and tests at La and runs the body while the test, one
+// truth value, holds (a branch that goes to the next line on 1, else to
+// Lb). The counter, the limit and the step are checked on entering the loop
+// and at Lb on leaving it (after a break too), both at the for's line.
 void numeric_for(const std::string& v, const std::string& range, size_t after) {
     i64 s1 = csfind(range.c_str(), ';');
     std::string start = range.substr(0, static_cast<size_t>(s1));
@@ -66,20 +67,21 @@ void numeric_for(const std::string& v, const std::string& range, size_t after) {
     std::string limit = s2 < 0 ? rest : rest.substr(0, static_cast<size_t>(s2));
     std::string step = s2 < 0 ? "1" : rest.substr(static_cast<size_t>(s2) + 1);
     i64 La = NewLabel(), Lb = NewLabel();
+    i64 line = rw.CLX;
     rw.ldep.push_back({La, Lb});
     ParseGlue(v + "<-(" + start + ")-" + step);
-    stop_unless_singles("", v, limit, step, Lb);
+    stop_unless_numbers("", v, limit, step, Lb, ASK_ENDING);
     std::string next = v + "<-" + v + "+" + step;
     int sign = literal_sign(step);
     std::string test;
     if (sign > 0) test = "(" + limit + ")<" + next;
     else if (sign < 0) test = "(" + limit + ")>" + next;
     else test = "0<(*(" + step + "))*(" + next + ")-(" + limit + ")";
-    ParseGlue(Label(La) + ":->(~" + test + ")!." + Label(Lb));
+    ParseGlueAsking(Label(La) + ":->(~" + test + ")!." + Label(Lb), ASK_ONE);
     rw.pos = after;
     if (ParseStatement()) return;
     ParseGlue("->" + Label(La));
-    stop_unless_singles(Label(Lb) + ":", v, limit, step, Lb);
+    stop_unless_numbers(Label(Lb) + ":", v, limit, step, Lb, ASK_NUMBERS)->tag = line;
     rw.ldep.pop_back();
 }
 

@@ -69,10 +69,12 @@ struct br_entry {
 };
 static_assert(sizeof(br_entry) == 48, "branch record must be six words");
 // What the condition of a branch the rewriting of a structure made must be
-// (br_entry.single): one truth value (the test of an if or a while, and the
-// checks of a counting for's numbers). The user's own branches, and a
-// case's, ask nothing.
-enum : i64 { ASK_NOTHING = 0, ASK_ONE = 1 };
+// (br_entry.single): one truth value, whatever its rank (the test of an if,
+// a while or a counting for); a list of a counting for's counter, limit and
+// step, each one number (where the loop is left); the same, with a step
+// that is no 0 and no null among them (where it is entered: such a loop
+// never ends). The user's own branches, and a case's, ask nothing.
+enum : i64 { ASK_NOTHING = 0, ASK_ONE = 1, ASK_NUMBERS = 2, ASK_ENDING = 3 };
 constexpr i64 BR_COMPUTED = -100;  // target: the value of the statement
 
 // One entry of the global or local name table.
