@@ -58,8 +58,10 @@ i64 computed(const val_item& x, i64 root, i64 v, i64 i, i64 last, i64* to) {
 }
 
 // The test of an if, a while or a counting for: one truth value, whatever
-// its rank; anything else stops the function at the structure's line.
-i64 one_truth_value(const br_entry& b, const val_item& x, i64* to) {
+// its rank; anything else stops the function at the structure's line. (A
+// single truth value takes the branch's first test: this one, and the
+// loop's checks, stay out of the statement loop.)
+[[gnu::noinline]] i64 one_truth_value(const br_entry& b, const val_item& x, i64* to) {
     if (!boolean_values(x)) return E_TYPE;
     if (x.count != 1) return E_LENGTH;
     *to = element(x, 0) ? b.target : b.next;
@@ -88,7 +90,7 @@ constexpr const char* NULL_LIMIT = "domain error: a counting for up to a null li
 // A counting for's counter, limit and step, the list the rewriting makes of
 // them: each one number, else a length error; and where the loop is entered
 // (ASK_ENDING), a loop that ends. The branch goes on to the next line.
-i64 loop_numbers(const br_entry& b, const val_item& x, i64* to) {
+[[gnu::noinline]] i64 loop_numbers(const br_entry& b, const val_item& x, i64* to) {
     if (x.type != TLIST || x.count != 3) return E_LENGTH;
     const val_item* n = items_of(&x);
     for (i64 k = 0; k < 3; k++)
@@ -104,14 +106,10 @@ i64 loop_numbers(const br_entry& b, const val_item& x, i64* to) {
     return 0;
 }
 
-// The line a conditional branch goes to.
-i64 conditional(const br_entry& b, const val_item& x, i64* to) {
-    if (x.type == TBOOL && (x.rank == 0 || x.rank == 1) && x.count == 1) {
-        *to = x.dim0 ? b.target : b.next;  // one truth value, held in its descriptor
-        return 0;
-    }
-    if (b.single == ASK_ONE) return one_truth_value(b, x, to);
-    if (b.single != ASK_NOTHING) return loop_numbers(b, x, to);
+// The line a branch of the user's own (or a case's) goes to: on the first
+// 1 of a vector of truth values, to its label or, with a list of labels as
+// long as the vector, to the label of that 1; else to the next line.
+[[gnu::noinline]] i64 user_condition(const br_entry& b, const val_item& x, i64* to) {
     if (x.rank > 1) return E_BRANCH_FORMAT;
     if (!boolean_values(x)) return E_TYPE;
     *to = b.next;
@@ -130,6 +128,19 @@ i64 conditional(const br_entry& b, const val_item& x, i64* to) {
         return 0;
     }
     return 0;
+}
+
+// The line a conditional branch goes to. One truth value held in its
+// descriptor, the everyday case, is read here; the rest out of the
+// statement loop.
+inline i64 conditional(const br_entry& b, const val_item& x, i64* to) {
+    if (x.type == TBOOL && (x.rank == 0 || x.rank == 1) && x.count == 1) {
+        *to = x.dim0 ? b.target : b.next;
+        return 0;
+    }
+    if (b.single == ASK_ONE) return one_truth_value(b, x, to);
+    if (b.single != ASK_NOTHING) return loop_numbers(b, x, to);
+    return user_condition(b, x, to);
 }
 
 void record_trace(const Run& r) {
