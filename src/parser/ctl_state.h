@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "parser/parser.h"
 #include "values/linelist.h"
 
 // The labels an open loop's "continue" and "break" branch to.
@@ -30,6 +31,7 @@ struct Rewriter {
     std::vector<std::string> own;    // the labels the function's lines give
     std::string text;                // the function's lines, which temporaries' names avoid
     std::vector<i64> asks;           // by output line: what its branch asks (ASK_*)
+    std::vector<earlier_line> earlier;  // lines the version before wrote otherwise
 };
 
 extern Rewriter rw;

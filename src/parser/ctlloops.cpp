@@ -55,6 +55,14 @@ zem_line* stop_unless_numbers(const std::string& prefix, const std::string& v,
     return ParseGlueAsking(prefix + "->(" + numbers + ")/" + Label(label), ask);
 }
 
+// The check the version before this one wrote in the place of each: a
+// branch that asked for one truth value, a single 0 when each count was 1.
+std::string earlier_check(const std::string& prefix, const std::string& v,
+                          const std::string& limit, const std::string& step, i64 label) {
+    std::string counts = "(#," + v + "),(#,(" + limit + ")),#,(" + step + ")";
+    return prefix + "->((^/1=" + counts + ")/0)/" + Label(label);
+}
+
 // The loop steps and tests at La and runs the body while the test, one
 // truth value, holds (a branch that goes to the next line on 1, else to
 // Lb). The counter, the limit and the step are checked on entering the loop
@@ -71,6 +79,7 @@ void numeric_for(const std::string& v, const std::string& range, size_t after) {
     rw.ldep.push_back({La, Lb});
     ParseGlue(v + "<-(" + start + ")-" + step);
     stop_unless_numbers("", v, limit, step, Lb, ASK_ENDING);
+    rw.earlier.push_back({line, earlier_check("", v, limit, step, Lb)});
     std::string next = v + "<-" + v + "+" + step;
     int sign = literal_sign(step);
     std::string test;
@@ -81,6 +90,8 @@ void numeric_for(const std::string& v, const std::string& range, size_t after) {
     rw.pos = after;
     if (ParseStatement()) return;
     ParseGlue("->" + Label(La));
+    // That version's check on leaving stood at the line the body ends on.
+    rw.earlier.push_back({rw.CLX, earlier_check(Label(Lb) + ":", v, limit, step, Lb)});
     stop_unless_numbers(Label(Lb) + ":", v, limit, step, Lb, ASK_NUMBERS)->tag = line;
     rw.ldep.pop_back();
 }

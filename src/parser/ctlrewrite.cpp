@@ -399,7 +399,8 @@ void ParseWhileStm() {
     end_mark();
 }
 
-i64 ZemParserNewInit(zem_line* lines, i64 n, std::vector<i64>* asks) {
+i64 ZemParserNewInit(zem_line* lines, i64 n, std::vector<i64>* asks,
+                     std::vector<earlier_line>* earlier) {
     if (!line0) line0 = eLine_New();
     NameGen gen;
     rw = Rewriter();
@@ -437,6 +438,7 @@ i64 ZemParserNewInit(zem_line* lines, i64 n, std::vector<i64>* asks) {
         rw.asks.resize(static_cast<size_t>(newln));
         asks->swap(rw.asks);
     }
+    if (earlier) earlier->swap(rw.earlier);
     return 0;
 }
 

@@ -258,11 +258,20 @@ i64 FnShotLine(const char* text, char* name_buffer);
 // ---- control-structure rewriting (ctlrewrite.cpp, ctlloops.cpp) ----------------
 extern zem_line* line0;  // output list of the rewriting, reused by every run
 extern i64 newln;        // lines of the last successful rewriting
+// A line the version before this one wrote otherwise (a counting for's
+// checks): the trimmed line it stood for and its text then.
+struct earlier_line {
+    i64 tag;
+    std::string text;
+};
 // Rewrites the n lines after the head `lines` into line0: 0, or the input
 // line of a structure fault with errchk E_STRUCTURE. asks, when given,
 // receives by output line what the condition of its branch must be (ASK_*,
-// parser/records.h): the call's parse marks the branch records so.
-i64 ZemParserNewInit(zem_line* lines, i64 n, std::vector<i64>* asks = nullptr);
+// parser/records.h): the call's parse marks the branch records so. earlier,
+// when given, receives the lines the version before wrote otherwise, which
+// a suspended call in a file of that version may stand at.
+i64 ZemParserNewInit(zem_line* lines, i64 n, std::vector<i64>* asks = nullptr,
+                     std::vector<earlier_line>* earlier = nullptr);
 // Names of the loop temporaries the last rewriting generated; the function
 // binds them as its own locals.
 i64 ParseTempCount();
