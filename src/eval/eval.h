@@ -15,10 +15,30 @@ constexpr i64 SITSIZE = 256;   // state-indicator entries
 constexpr i64 DFXSIZE = 1024;  // binding-stack entries
 constexpr i64 TRACESIZE = 150;
 
+// Whether a level's line is still its function's own: SI_OWN while the
+// function is as it was; once it is defined again, the number (above 0) of
+// the text of the line the call stopped at, kept aside, or SI_GONE when that
+// text is lost (a workspace loaded).
+constexpr i64 SI_OWN = 0;
+constexpr i64 SI_GONE = -1;
 struct si_entry {
-    i64 row;  // function row, -1 = immediate line
-    i64 line;
+    i64 row;              // function row, -1 = immediate line
+    i64 line;             // the line the call or the failure stands at
+    i64 kept = SI_OWN;    // or SI_GONE, or the number of the kept text (parser/keptlines.cpp)
 };
+// A level as the workspace file holds it, two words: its row and its line,
+// the line word -1 - line where the line is no longer the function's own.
+struct si_file_entry {
+    i64 row, line;
+};
+inline si_file_entry SiToFile(const si_entry& e) {
+    return {e.row, e.kept == SI_OWN ? e.line : -1 - e.line};
+}
+// A level read from a file: the text of a line that was not the function's
+// own is not in the file.
+inline si_entry SiFromFile(const si_file_entry& e) {
+    return e.line < 0 ? si_entry{e.row, -1 - e.line, SI_GONE} : si_entry{e.row, e.line, SI_OWN};
+}
 struct dfx_entry {
     i64 name;  // name index, -1 = frame mark
     i64 slot;

@@ -297,7 +297,6 @@ static void drop_level(i64 level, i64 live) {
     for (i64 i = level + 1; i < live; i++) {
         sitable[i - 1] = sitable[i];
         siframe[i - 1] = siframe[i];
-        SiMoveKept(i, i - 1);
     }
     sidx--;
     SiLevelGone(level);

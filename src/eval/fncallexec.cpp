@@ -2,6 +2,8 @@
 // through the statement index, values printed as at the top level, branches
 // steering the line number, and on a failure the state-indicator entry and
 // the trace of the lines last run.
+#include <cmath>
+
 #include "display/display.h"
 #include "eval/eval.h"
 #include "eval/faststep.h"
@@ -55,15 +57,61 @@ i64 computed(const val_item& x, i64 root, i64 v, i64 i, i64 last, i64* to) {
     return 0;
 }
 
-// The line a conditional branch goes to.
-i64 conditional(const br_entry& b, const val_item& x, i64* to) {
-    if (x.type == TBOOL && (x.rank == 0 || x.rank == 1) && x.count == 1) {
-        *to = x.dim0 ? b.target : b.next;  // one truth value, held in its descriptor
-        return 0;
-    }
+// The test of an if, a while or a counting for: one truth value, whatever
+// its rank; anything else stops the function at the structure's line. (A
+// single truth value takes the branch's first test: this one, and the
+// loop's checks, stay out of the statement loop.)
+[[gnu::noinline]] i64 one_truth_value(const br_entry& b, const val_item& x, i64* to) {
+    if (!boolean_values(x)) return E_TYPE;
+    if (x.count != 1) return E_LENGTH;
+    *to = element(x, 0) ? b.target : b.next;
+    return 0;
+}
+
+// A number of a counting for that can never end it: a null (of a number,
+// a date or a time), or a step of 0.
+bool null_number(const val_item& v) {
+    const void* d = getptV(const_cast<val_item*>(&v));
+    if (v.type == TFLOAT || v.type == TDATETIME) return std::isnan(*static_cast<const double*>(d));
+    return (v.type == TINT || isdate(v.type)) && *static_cast<const i64*>(d) == INULL;
+}
+
+bool zero_step(const val_item& v) {
+    const void* d = getptV(const_cast<val_item*>(&v));
+    if (v.type == TFLOAT) return *static_cast<const double*>(d) == 0.0;
+    return (v.type == TBOOL || v.type == TINT) && *static_cast<const i64*>(d) == 0;
+}
+
+constexpr const char* NULL_STEP = "domain error: a counting for with a null step never ends";
+constexpr const char* ZERO_STEP = "domain error: a counting for with a step of 0 never ends";
+constexpr const char* NULL_START = "domain error: a counting for from a null start never ends";
+constexpr const char* NULL_LIMIT = "domain error: a counting for up to a null limit never ends";
+
+// A counting for's counter, limit and step, the list the rewriting makes of
+// them: each one number, else a length error; and where the loop is entered
+// (ASK_ENDING), a loop that ends. The branch goes on to the next line.
+[[gnu::noinline]] i64 loop_numbers(const br_entry& b, const val_item& x, i64* to) {
+    if (x.type != TLIST || x.count != 3) return E_LENGTH;
+    const val_item* n = items_of(&x);
+    for (i64 k = 0; k < 3; k++)
+        if (n[k].rank < 0 || n[k].count != 1) return E_LENGTH;
+    *to = b.next;
+    if (b.single != ASK_ENDING) return 0;
+    const val_item &counter = n[0], &limit = n[1], &step = n[2];
+    // The counter starts as the start less the step: a null step makes it null too.
+    if (null_number(step)) return ErrSay(E_DOMAIN, NULL_STEP);
+    if (zero_step(step)) return ErrSay(E_DOMAIN, ZERO_STEP);
+    if (null_number(counter)) return ErrSay(E_DOMAIN, NULL_START);
+    if (null_number(limit)) return ErrSay(E_DOMAIN, NULL_LIMIT);
+    return 0;
+}
+
+// The line a branch of the user's own (or a case's) goes to: on the first
+// 1 of a vector of truth values, to its label or, with a list of labels as
+// long as the vector, to the label of that 1; else to the next line.
+[[gnu::noinline]] i64 user_condition(const br_entry& b, const val_item& x, i64* to) {
     if (x.rank > 1) return E_BRANCH_FORMAT;
     if (!boolean_values(x)) return E_TYPE;
-    if (b.single && !single(&x)) return E_LENGTH;  // an if's or a while's test
     *to = b.next;
     if (x.count == 0) return 0;
     if (single(&x)) {
@@ -80,6 +128,19 @@ i64 conditional(const br_entry& b, const val_item& x, i64* to) {
         return 0;
     }
     return 0;
+}
+
+// The line a conditional branch goes to. One truth value held in its
+// descriptor, the everyday case, is read here; the rest out of the
+// statement loop.
+inline i64 conditional(const br_entry& b, const val_item& x, i64* to) {
+    if (x.type == TBOOL && (x.rank == 0 || x.rank == 1) && x.count == 1) {
+        *to = x.dim0 ? b.target : b.next;
+        return 0;
+    }
+    if (b.single == ASK_ONE) return one_truth_value(b, x, to);
+    if (b.single != ASK_NOTHING) return loop_numbers(b, x, to);
+    return user_condition(b, x, to);
 }
 
 void record_trace(const Run& r) {

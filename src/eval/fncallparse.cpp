@@ -23,8 +23,9 @@ i64 global_name(i64 row) {
 
 // Parses one (joined) line into the statement index of line `line`. Node
 // columns are made relative to the whole line, so a caret under a later
-// statement of the line lands right.
-i64 record_line(i64 row, i64 line, std::string& text, i64 io) {
+// statement of the line lands right. ask: what its branch's condition must
+// be (the rewriting's word for the line).
+i64 record_line(i64 row, i64 line, std::string& text, i64 io, i64 ask) {
     char* buf = text.data();
     i64 len = static_cast<i64>(std::strlen(buf)) + 1, off = 0;
     while (len > 0) {
@@ -37,7 +38,7 @@ i64 record_line(i64 row, i64 line, std::string& text, i64 io) {
             return errchk;
         }
         for (i64 n = mark + 1; n <= lstndx; n++) parsetree[n].col += off;
-        if (out[2] >= 0 && ParseAsksSingle(line)) brtable[out[2]].single = 1;
+        if (out[2] >= 0) brtable[out[2]].single = ask;
         IbAddx(row, line, out);
         off += cur + 1;
         len -= cur + 1;
@@ -63,7 +64,8 @@ i64 SetHeadFirst(i64 row, i64 depth, i64 io) {
     fe.gname = global_name(row);
     FnGetFullname(fe.gname, 'G');
     std::vector<std::string> stopped = SiTextsOf(row);
-    i64 bad = ZemParserNewInit(f->trim, f->ntrim);
+    std::vector<i64> asks;
+    i64 bad = ZemParserNewInit(f->trim, f->ntrim, &asks);
     if (bad || errchk) {
         // The structure error is shown at its source line, and so is the
         // state indicator's entry: a function that cannot run runs its
@@ -102,7 +104,7 @@ i64 SetHeadFirst(i64 row, i64 depth, i64 io) {
         }
         preproc(joined.data());
         joined.resize(std::strlen(joined.c_str()));
-        if (record_line(row, i, joined, io)) {
+        if (record_line(row, i, joined, io, asks[static_cast<size_t>(i)])) {
             failed = i;
             break;
         }

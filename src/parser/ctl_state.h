@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "parser/parser.h"
 #include "values/linelist.h"
 
 // The labels an open loop's "continue" and "break" branch to.
@@ -29,14 +30,15 @@ struct Rewriter {
     std::vector<std::string> temps;  // generated loop temporaries
     std::vector<std::string> own;    // the labels the function's lines give
     std::string text;                // the function's lines, which temporaries' names avoid
-    std::vector<i64> single;         // output lines whose branch asks for one truth value
+    std::vector<i64> asks;           // by output line: what its branch asks (ASK_*)
+    std::vector<earlier_line> earlier;  // lines the version before wrote otherwise
 };
 
 extern Rewriter rw;
 
 zem_line* ParseGlue(const std::string& text);
-// A conditional branch whose condition must be a single truth value.
-zem_line* ParseGlueSingle(const std::string& text);
+// A conditional branch whose condition must be what `ask` says (ASK_*).
+zem_line* ParseGlueAsking(const std::string& text, i64 ask);
 std::string Label(i64 n);
 // The next label number whose label the function's own lines do not give.
 i64 NewLabel();
@@ -50,7 +52,11 @@ bool AtEnd();
 bool IsElse(const std::string& s, size_t i);
 // Position of the ")" closing the "(" just before `from`, or -1 (fault).
 i64 ParseNxubrp(const std::string& s, size_t from);
+// The four readers of statements (src/README.md has a table of what each
+// takes): one statement, a structure to its end or plain statements.
 i64 ParseProcess();
+// A structure's body: a block, a structure, or the statements to the end
+// of the line (on the next line when none is left on this one).
 i64 ParseStatement();
 // The statements from the scan position up to the end of the line, a "}"
 // or an "else", each rewritten on its own.

@@ -44,19 +44,29 @@ int literal_sign(const std::string& step) {
     return i == s.size() ? sign : 0;
 }
 
-// The check that the variable, the limit and the step are single numbers: a
-// branch that asks for one truth value, whose condition is a single 0 (the
-// next line) when each count is 1 and else empty (a length error).
-void singles_check(const std::string& prefix, const std::string& v, const std::string& limit,
-                   const std::string& step, i64 label) {
-    std::string counts = "(#," + v + "),(#,(" + limit + ")),#,(" + step + ")";
-    ParseGlueSingle(prefix + "->((^/1=" + counts + ")/0)/" + Label(label));
+// A check of a counting for: its counter, limit and step as one list, whose
+// branch (asking `ask`) stops the function unless each is one number, and
+// where the loop is entered, unless the loop can end; else it goes on with
+// the next line, never to its label.
+zem_line* stop_unless_numbers(const std::string& prefix, const std::string& v,
+                              const std::string& limit, const std::string& step, i64 label,
+                              i64 ask) {
+    std::string numbers = "(" + v + ";(" + limit + ");(" + step + "))";
+    return ParseGlueAsking(prefix + "->(" + numbers + ")/" + Label(label), ask);
 }
 
-// The loop steps and tests at La and runs the body while the test holds
-// (a branch that goes to the next line on 1, else to Lb): a test of no
-// value leaves the loop. The variable, the limit and the step are checked
-// on entering the loop and at Lb on leaving it.
+// The check the version before this one wrote in the place of each: a
+// branch that asked for one truth value, a single 0 when each count was 1.
+std::string earlier_check(const std::string& prefix, const std::string& v,
+                          const std::string& limit, const std::string& step, i64 label) {
+    std::string counts = "(#," + v + "),(#,(" + limit + ")),#,(" + step + ")";
+    return prefix + "->((^/1=" + counts + ")/0)/" + Label(label);
+}
+
+// The loop steps and tests at La and runs the body while the test, one
+// truth value, holds (a branch that goes to the next line on 1, else to
+// Lb). The counter, the limit and the step are checked on entering the loop
+// and at Lb on leaving it (after a break too), both at the for's line.
 void numeric_for(const std::string& v, const std::string& range, size_t after) {
     i64 s1 = csfind(range.c_str(), ';');
     std::string start = range.substr(0, static_cast<size_t>(s1));
@@ -65,20 +75,24 @@ void numeric_for(const std::string& v, const std::string& range, size_t after) {
     std::string limit = s2 < 0 ? rest : rest.substr(0, static_cast<size_t>(s2));
     std::string step = s2 < 0 ? "1" : rest.substr(static_cast<size_t>(s2) + 1);
     i64 La = NewLabel(), Lb = NewLabel();
+    i64 line = rw.CLX;
     rw.ldep.push_back({La, Lb});
     ParseGlue(v + "<-(" + start + ")-" + step);
-    singles_check("", v, limit, step, Lb);
+    stop_unless_numbers("", v, limit, step, Lb, ASK_ENDING);
+    rw.earlier.push_back({line, earlier_check("", v, limit, step, Lb)});
     std::string next = v + "<-" + v + "+" + step;
     int sign = literal_sign(step);
     std::string test;
     if (sign > 0) test = "(" + limit + ")<" + next;
     else if (sign < 0) test = "(" + limit + ")>" + next;
     else test = "0<(*(" + step + "))*(" + next + ")-(" + limit + ")";
-    ParseGlue(Label(La) + ":->(~" + test + ")!." + Label(Lb));
+    ParseGlueAsking(Label(La) + ":->(~" + test + ")!." + Label(Lb), ASK_ONE);
     rw.pos = after;
     if (ParseStatement()) return;
     ParseGlue("->" + Label(La));
-    singles_check(Label(Lb) + ":", v, limit, step, Lb);
+    // That version's check on leaving stood at the line the body ends on.
+    rw.earlier.push_back({rw.CLX, earlier_check(Label(Lb) + ":", v, limit, step, Lb)});
+    stop_unless_numbers(Label(Lb) + ":", v, limit, step, Lb, ASK_NUMBERS)->tag = line;
     rw.ldep.pop_back();
 }
 

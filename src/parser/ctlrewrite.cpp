@@ -173,8 +173,9 @@ zem_line* ParseGlue(const std::string& text) {
     return rw.linex;
 }
 
-zem_line* ParseGlueSingle(const std::string& text) {
-    rw.single.push_back(rw.Mx);
+zem_line* ParseGlueAsking(const std::string& text, i64 ask) {
+    rw.asks.resize(static_cast<size_t>(rw.Mx) + 1);
+    rw.asks.back() = ask;
     return ParseGlue(text);
 }
 
@@ -355,7 +356,7 @@ void ParseIfStm() {
         return;
     }
     std::string cond = rw.cur.substr(rw.pos + 1, static_cast<size_t>(close) - rw.pos - 1);
-    ParseGlueSingle("->(~" + cond + ")/" + Label(La));
+    ParseGlueAsking("->(~" + cond + ")/" + Label(La), ASK_ONE);
     rw.pos = static_cast<size_t>(close) + 1;
     if (ParseStatement()) return;
     i64 Lb = NewLabel();
@@ -389,7 +390,7 @@ void ParseWhileStm() {
     }
     rw.ldep.push_back({La, Lb});
     std::string cond = rw.cur.substr(rw.pos + 1, static_cast<size_t>(close) - rw.pos - 1);
-    ParseGlueSingle(Label(La) + ":->(~" + cond + ")/" + Label(Lb));
+    ParseGlueAsking(Label(La) + ":->(~" + cond + ")/" + Label(Lb), ASK_ONE);
     rw.pos = static_cast<size_t>(close) + 1;
     if (ParseStatement()) return;
     ParseGlue("->" + Label(La));
@@ -398,7 +399,8 @@ void ParseWhileStm() {
     end_mark();
 }
 
-i64 ZemParserNewInit(zem_line* lines, i64 n) {
+i64 ZemParserNewInit(zem_line* lines, i64 n, std::vector<i64>* asks,
+                     std::vector<earlier_line>* earlier) {
     if (!line0) line0 = eLine_New();
     NameGen gen;
     rw = Rewriter();
@@ -432,6 +434,11 @@ i64 ZemParserNewInit(zem_line* lines, i64 n) {
         }
     }
     newln = rw.Mx;
+    if (asks) {
+        rw.asks.resize(static_cast<size_t>(newln));
+        asks->swap(rw.asks);
+    }
+    if (earlier) earlier->swap(rw.earlier);
     return 0;
 }
 
@@ -439,8 +446,4 @@ i64 ParseTempCount() { return static_cast<i64>(rw.temps.size()); }
 
 const char* ParseTempName(i64 i) {
     return i >= 0 && i < ParseTempCount() ? rw.temps[static_cast<size_t>(i)].c_str() : "";
-}
-
-bool ParseAsksSingle(i64 line) {
-    return std::binary_search(rw.single.begin(), rw.single.end(), line);
 }

@@ -75,8 +75,10 @@ i64 define(const char* header) {
     i64 g = FnFindName(name, 'G');
     if (g >= 0 && gnametable[g].kind == 'F' && gnametable[g].index >= FIRSTFN) {
         i64 row = gnametable[g].index;
-        SiKeepLines(row);
+        // A header refused leaves the function as it was, and its
+        // suspended calls at lines of its own.
         if (head_into(name, row, header)) return -1;
+        SiKeepLines(row);
         if (zem_func* f = functable[row].func) {
             FunSetLine0(f, header);
             f->word = FUNC_LINES;

@@ -35,6 +35,18 @@ zem_line* FunNthLine(zem_line* head, i64 n) {
     return l;
 }
 
+zem_line* FunSourceOf(zem_func* f, i64 n) {
+    bool exec = f->nexec > 0;
+    zem_line* l = FunNthLine(exec ? f->exec : f->trim, n);
+    if (!l) return nullptr;
+    i64 source = l->tag;
+    if (exec) {
+        zem_line* t = FunNthLine(f->trim, l->tag);
+        source = t ? t->tag : -1;
+    }
+    return FunNthLine(f->src, source);
+}
+
 // The node after `at`, made when the list ends there.
 static zem_line* next_node(zem_line* at) {
     if (!at->next) at->next = eLine_New();

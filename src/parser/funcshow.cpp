@@ -53,12 +53,7 @@ char* FunErrLineOld(zem_func* f, i64 n, i64* col) {
     if (n >= count) return const_cast<char*>(text_of(FunNthLine(list, 0)));
     zem_line* l = FunNthLine(list, n);
     if (!l) return f->name;
-    i64 source = l->tag;
-    if (exec) {
-        zem_line* t = FunNthLine(f->trim, l->tag);
-        source = t ? t->tag : -1;
-    }
-    zem_line* s = FunNthLine(f->src, source);
+    zem_line* s = FunSourceOf(f, n);
     if (!s || !s->text) return const_cast<char*>(text_of(l));
     char* T = s->text + PastBlanks(s->text, 0);
     const char* text = text_of(l);

@@ -1,6 +1,8 @@
-// The lines of suspended calls whose functions were defined again: the
-// state indicator shows the line each call stopped at, not the line of that
-// number in the new definition.
+// The lines the state indicator shows: the line each suspended call stopped
+// at, as the user typed it; and for a call whose function was defined again,
+// the text of that line, kept aside, not the line of that number in the new
+// definition.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,63 +10,92 @@
 #include "parser/parser.h"
 
 namespace {
-std::string kept[SITSIZE];  // by level
 
-// Executable line n of row's function, as the state indicator shows it (as
-// FunLineIndex reads it; that one lives with the listings, which call into
-// the query layer, and this file stays below it).
+// The kept texts: a level whose kept word is k > 0 shows texts[k - 1].
+std::vector<std::string> texts;
+
+// Whether the executable lines are the source lines copied as they stand (a
+// function whose structures do not rewrite runs none of its lines): each
+// holds its own number, where the lines the rewriting makes hold the numbers
+// of the trimmed lines they come from, fewer than the source lines once a
+// blank or comment line is dropped.
+bool source_copy(const zem_func* f) {
+    if (f->nexec != f->nsrc) return false;
+    i64 i = 0;
+    for (const zem_line* l = f->exec->next; l && i < f->nexec; l = l->next, i++)
+        if (l->tag != i) return false;
+    return true;
+}
+
+// Executable line n of row's function as the state indicator shows it: a
+// statement as it stands in its source line; a line the rewriting of a
+// structure made (a test, a loop's step or check), which the user never
+// wrote, as the source line it comes from, as an error shows it. (The
+// listings' FunLineIndex reads the executable line alone; it lives with
+// them, which call into the query layer, and this file stays below it.)
 std::string line_text(i64 row, i64 n) {
     zem_func* f = row >= FIRSTFN && row <= lstfx ? functable[row].func : nullptr;
-    zem_line* l = f && n < f->nexec ? FunNthLine(f->exec, n) : nullptr;
-    return l && l->text ? l->text : "";
+    const zem_line* l = f && n >= 0 && n < f->nexec ? FunNthLine(f->exec, n) : nullptr;
+    if (!l || !l->text) return "";
+    if (source_copy(f)) return l->text;
+    const zem_line* s = FunSourceOf(f, n);
+    if (!s || !s->text) return l->text;
+    const char* typed = s->text + PastBlanks(s->text, 0);
+    return std::strstr(typed, l->text) ? l->text : typed;
+}
+
+// Keeps a text aside under a number no level holds; the number.
+i64 keep(const std::string& text) {
+    std::vector<bool> held(texts.size());
+    for (i64 s = 0; s <= sidx; s++) {
+        i64 k = sitable[s].kept;
+        if (k > 0 && k <= static_cast<i64>(texts.size())) held[static_cast<size_t>(k - 1)] = true;
+    }
+    for (size_t k = 0; k < texts.size(); k++)
+        if (!held[k]) {
+            texts[k] = text;
+            return static_cast<i64>(k) + 1;
+        }
+    texts.push_back(text);
+    return static_cast<i64>(texts.size());
+}
+
+// The levels that stand at a line of row's own.
+template <class Visit>
+void own_levels(i64 row, Visit visit) {
+    for (i64 s = 0; s <= sidx; s++)
+        if (sitable[s].row == row && sitable[s].kept == SI_OWN) visit(s, sitable[s]);
 }
 
 }  // namespace
 
 void SiKeepLines(i64 row) {
-    for (i64 s = 0; s <= sidx; s++) {
-        si_entry& e = sitable[s];
-        if (e.row != row || e.line < 0) continue;
-        kept[s] = line_text(row, e.line);
-        e.line = -1 - e.line;
-    }
+    own_levels(row, [&](i64, si_entry& e) { e.kept = keep(line_text(row, e.line)); });
 }
 
 std::vector<std::string> SiTextsOf(i64 row) {
-    std::vector<std::string> texts;
-    for (i64 s = 0; s <= sidx; s++) {
-        const si_entry& e = sitable[s];
-        if (e.row != row || e.line < 0) continue;
-        texts.resize(static_cast<size_t>(sidx + 1));
-        texts[static_cast<size_t>(s)] = line_text(row, e.line);
-    }
-    return texts;
+    std::vector<std::string> before;
+    own_levels(row, [&](i64 s, const si_entry& e) {
+        before.resize(static_cast<size_t>(sidx + 1));
+        before[static_cast<size_t>(s)] = line_text(row, e.line);
+    });
+    return before;
 }
 
 void SiKeepChanged(i64 row, const std::vector<std::string>& before) {
-    for (i64 s = 0; s <= sidx && s < static_cast<i64>(before.size()); s++) {
-        si_entry& e = sitable[s];
-        if (e.row != row || e.line < 0) continue;
+    own_levels(row, [&](i64 s, si_entry& e) {
+        if (s >= static_cast<i64>(before.size())) return;
         const std::string& was = before[static_cast<size_t>(s)];
-        if (was == line_text(row, e.line)) continue;
-        kept[s] = was;
-        e.line = -1 - e.line;
-    }
-}
-
-i64 SiLine(i64 level) {
-    i64 line = sitable[level].line;
-    return line < 0 ? -1 - line : line;
+        if (was != line_text(row, e.line)) e.kept = keep(was);
+    });
 }
 
 std::string SiLineText(i64 level) {
     const si_entry& e = sitable[level];
-    if (e.line < 0) return kept[level].empty() ? "(the function was redefined)" : kept[level];
-    return line_text(e.row, e.line);
+    if (e.kept == SI_OWN) return line_text(e.row, e.line);
+    if (e.kept > 0 && e.kept <= static_cast<i64>(texts.size()))
+        return texts[static_cast<size_t>(e.kept - 1)];
+    return "(the function was redefined)";
 }
 
-void SiForgetKept() {
-    for (std::string& t : kept) t.clear();
-}
-
-void SiMoveKept(i64 from, i64 to) { kept[to].swap(kept[from]); }
+void SiForgetKept() { texts.clear(); }

@@ -84,13 +84,14 @@ void LongNamesLeftBehind();
 // when there is none.
 i64 TakeFreeGlobal();
 
-// A suspended call whose function is defined again keeps the text of the
-// line it stopped at (keptlines.cpp): SiKeepLines(row), before the row's
-// text changes, marks each state-indicator level of row (its line becomes
-// -1 - line) and keeps that line's text. SiLine gives a level's line number,
-// SiLineText its text: the kept one, or words saying the function was
-// redefined when the text is gone (a workspace loaded, SiForgetKept);
-// SiMoveKept moves a level's kept text with the level.
+// The lines the state indicator shows (keptlines.cpp). SiLineText(level):
+// the line a level stands at, a statement as it stands in its line, a line
+// the rewriting of a structure made as the source line it comes from. A
+// suspended call whose function is defined again keeps the text of the line
+// it stopped at: SiKeepLines(row), before the row's text changes, keeps it
+// aside for each level of row (its kept word, eval.h); SiLineText then
+// shows it, or words saying the function was redefined once it is gone (a
+// workspace loaded, SiForgetKept).
 void SiKeepLines(i64 row);
 // A function's lines made again at a call (those of a file an earlier
 // version wrote may read otherwise): SiTextsOf(row), taken before, holds the
@@ -98,10 +99,8 @@ void SiKeepLines(i64 row);
 // SiKeepChanged keeps, as SiKeepLines does, those whose line now differs.
 std::vector<std::string> SiTextsOf(i64 row);
 void SiKeepChanged(i64 row, const std::vector<std::string>& before);
-i64 SiLine(i64 level);
 std::string SiLineText(i64 level);
 void SiForgetKept();
-void SiMoveKept(i64 from, i64 to);
 
 // Workspace clear of the parser's tables (the evaluator drops the functions'
 // statement indexes first, IbCleanAll), and their first set-up (the six
@@ -259,9 +258,20 @@ i64 FnShotLine(const char* text, char* name_buffer);
 // ---- control-structure rewriting (ctlrewrite.cpp, ctlloops.cpp) ----------------
 extern zem_line* line0;  // output list of the rewriting, reused by every run
 extern i64 newln;        // lines of the last successful rewriting
+// A line the version before this one wrote otherwise (a counting for's
+// checks): the trimmed line it stood for and its text then.
+struct earlier_line {
+    i64 tag;
+    std::string text;
+};
 // Rewrites the n lines after the head `lines` into line0: 0, or the input
-// line of a structure fault with errchk E_STRUCTURE.
-i64 ZemParserNewInit(zem_line* lines, i64 n);
+// line of a structure fault with errchk E_STRUCTURE. asks, when given,
+// receives by output line what the condition of its branch must be (ASK_*,
+// parser/records.h): the call's parse marks the branch records so. earlier,
+// when given, receives the lines the version before wrote otherwise, which
+// a suspended call in a file of that version may stand at.
+i64 ZemParserNewInit(zem_line* lines, i64 n, std::vector<i64>* asks = nullptr,
+                     std::vector<earlier_line>* earlier = nullptr);
 // Names of the loop temporaries the last rewriting generated; the function
 // binds them as its own locals.
 i64 ParseTempCount();
@@ -269,10 +279,6 @@ const char* ParseTempName(i64 i);
 // Whether a name is a loop temporary's: those end with "_", which no name a
 // user writes does.
 bool IsLoopTempName(const char* name);
-// Whether the branch of output line `line` of the last rewriting asks for
-// a single truth value (the test of an if or a while): any other condition
-// is a length error there.
-bool ParseAsksSingle(i64 line);
 int ParseIsLabel(const char* s);
 i64 ZemParserNew(char* s, i64 len, i64 row, i64 lineno, i64 x);
 i64 ParseChkPare(zem_line* lines, i64 n);

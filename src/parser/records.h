@@ -65,9 +65,16 @@ struct br_entry {
     i64 target;     // line when taken: 0 leaves, BR_COMPUTED computed at run time
     i64 list;       // overflow index of further labels (-1 ended), -1 none
     double d1, d2;  // the evaluator's
-    i64 single;     // 1: the condition must be one truth value (an if's or a while's test)
+    i64 single;     // what the condition must be, ASK_*: the rewriting of a structure asks
 };
 static_assert(sizeof(br_entry) == 48, "branch record must be six words");
+// What the condition of a branch the rewriting of a structure made must be
+// (br_entry.single): one truth value, whatever its rank (the test of an if,
+// a while or a counting for); a list of a counting for's counter, limit and
+// step, each one number (where the loop is left); the same, with a step
+// that is no 0 and no null among them (where it is entered: such a loop
+// never ends). The user's own branches, and a case's, ask nothing.
+enum : i64 { ASK_NOTHING = 0, ASK_ONE = 1, ASK_NUMBERS = 2, ASK_ENDING = 3 };
 constexpr i64 BR_COMPUTED = -100;  // target: the value of the statement
 
 // One entry of the global or local name table.
@@ -196,6 +203,9 @@ zem_line* FunGetLn0(zem_func* f);
 // Line n of a list (0 = the first line after the head), or nullptr.
 zem_line* FunNthLine(zem_line* head, i64 n);
 const char* FunLineIndex(zem_func* f, i64 n);
+// The source line executable line n was made from (trimmed line n's while
+// no executable lines are made), or nullptr.
+zem_line* FunSourceOf(zem_func* f, i64 n);
 // The source text behind a line, for the error display: FunErrLineStr gives
 // source line n; FunErrLineOld the source of executable line n, with the
 // error column *col (counted in the executable line) moved into that text.

@@ -113,7 +113,7 @@ i64 SiOut(char*) {
     for (i64 s = 0; s <= sidx; s++) {
         i64 row = sitable[s].row;
         if (!Shown(row)) continue;
-        prefix[s] = FunctionName(row) + "[" + std::to_string(SiLine(s)) + "] ";
+        prefix[s] = FunctionName(row) + "[" + std::to_string(sitable[s].line) + "] ";
         if (prefix[s].size() > width) width = prefix[s].size();
     }
     for (i64 s = sidx; s >= 0; s--) {

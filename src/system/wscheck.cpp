@@ -140,21 +140,27 @@ struct RunLines {
     const zem_line* made;
     i64 count;
     bool faulty;
+    std::vector<earlier_line> earlier;  // lines the version before wrote otherwise
 
     explicit RunLines(zem_func* func) : f(func) {
         i64 saved = errchk;
         errchk = 0;
-        i64 bad = ZemParserNewInit(f->trim, f->ntrim);
+        i64 bad = ZemParserNewInit(f->trim, f->ntrim, nullptr, &earlier);
         faulty = bad || errchk;
         errchk = saved;
         made = faulty ? f->src : line0;
         count = faulty ? f->nsrc : newln;
     }
     bool Same() const { return f->nexec == count && SameLines(f->exec, made, count); }
-    // Whether run line n, when there is one, is a line this version makes.
+    // Whether run line n, when there is one, is a line this version makes,
+    // or one the version before made where this one writes otherwise.
     bool Made(i64 n) const {
         const zem_line* l = FunNthLine(f->exec, n);
-        return n >= f->nexec || (l && MakesLine(made, count, l));
+        if (n >= f->nexec) return true;
+        if (!l) return false;
+        for (const earlier_line& e : earlier)
+            if (e.tag == l->tag && e.text == TextOf(l)) return true;
+        return MakesLine(made, count, l);
     }
     // Lines an earlier version made: each tagged with a trimmed line, the
     // header first, and each trimmed line that this version makes into one
@@ -198,7 +204,7 @@ bool RunLinesSound(const WsTables& t, i64 r) {
     if (run.Same()) return true;
     if (!run.Earlier()) return false;
     for (i64 s = 0; s <= t.lastsi; s++)
-        if (t.si[s].row == r && t.si[s].line >= 0 && !run.Made(t.si[s].line)) return false;
+        if (t.si[s].row == r && t.si[s].kept == SI_OWN && !run.Made(t.si[s].line)) return false;
     return true;
 }
 

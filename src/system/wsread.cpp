@@ -251,6 +251,19 @@ bool Functions(Walk& w) {
     return true;
 }
 
+// The state indicator, its levels in the file's form (SiToFile): into the
+// workspace's table, or aside when looking.
+bool StateIndicator(Walk& w) {
+    std::vector<si_file_entry> levels;
+    i64 n;
+    if (!w.in.Word(&n, -1, SITSIZE - 1) || !ReadAside(w, &levels, n + 1)) return false;
+    if (w.looking) w.si.resize(static_cast<size_t>(n + 1));
+    si_entry* into = w.looking ? w.si.data() : sitable;
+    for (i64 s = 0; s <= n; s++) into[s] = SiFromFile(levels[static_cast<size_t>(s)]);
+    *w.Count(&sidx, &w.t.lastsi) = n;
+    return true;
+}
+
 // The tables, in file order.
 bool Tables(Walk& w) {
     i64 size, aside;
@@ -265,7 +278,7 @@ bool Tables(Walk& w) {
                      1) &&
            Overflow(w) &&
            Table(w, w.Count(&nxtglx, &w.t.lastrun), -1, GLIST_SIZE - 1, glist, &w.runs) &&
-           Table(w, w.Count(&sidx, &w.t.lastsi), -1, SITSIZE - 1, sitable, &w.si) &&
+           StateIndicator(w) &&
            Table(w, w.Count(&lsttnam, &w.t.lasttnam), -1, TNSIZE - 1, tnam, &w.tnam) &&
            Symbols(w) && w.in.Word(&aside, 0, 10005) && w.in.Skip(aside * 64);
 }

@@ -92,6 +92,13 @@ void Functions(WsWriter& o) {
     }
 }
 
+// The state indicator, its levels in the file's form.
+void StateIndicator(WsWriter& o) {
+    si_file_entry levels[SITSIZE];
+    for (i64 s = 0; s <= sidx; s++) levels[s] = SiToFile(sitable[s]);
+    Table(o, sidx, levels);
+}
+
 void Sections(WsWriter& o, WsEncoder& e, const char* file) {
     Header(o, file);
     o.Word(ARENA_SIZE);
@@ -103,7 +110,7 @@ void Sections(WsWriter& o, WsEncoder& e, const char* file) {
     Table(o, lstbrx, brtable);
     Overflow(o);
     Table(o, nxtglx, glist);
-    Table(o, sidx, sitable);
+    StateIndicator(o);
     Table(o, lsttnam, tnam);
     Symbols(o);
     o.Word(0);  // the reserved record table holds nothing

@@ -8,10 +8,17 @@ with other numbers. The suspended calls stopped at lines of the earlier
 writing: )SI must go on showing the line each one stopped at, before the
 function is called again and after, and the function must run as it did.
 
-The files (earlier_suspended/NAME.zem) were saved by the earlier version;
-they are made again by
-    earlier_suspended.py --fixtures OLD/zem
-with OLD that version.
+The version before this one wrote a counting for's checks, on entering
+and on leaving the loop, otherwise: a call that stopped at one of them
+shows, once loaded, the for's line as it was typed, or the line the body
+ended on, where that version showed the check's error.
+
+The files (earlier_suspended/NAME.zem) were saved by the earlier version
+that wrote them otherwise (while and for: a version that wrote a while
+otherwise; counting: the version before the counting for's checks were
+written anew); they are made again by
+    earlier_suspended.py --fixtures OLD/zem [NAME ...]
+with OLD that version, for the cases named (all by default).
 """
 import os
 import sys
@@ -36,6 +43,13 @@ CASES = {
             [")SI", "h 5 6", ")SI", ")SIC", "w 1 4"],
             ["h[7] z<-'a'+1", "w[1] z<-h n", "*", "h[7] z<-'a'+1", "*", "11",
              "h[7] z<-'a'+1", "w[1] z<-h n", "*", "h[7] z<-'a'+1", "*", "5"]),
+    "counting": (["@.z<-g n;i", "z<-0", "for (i:1;n) {", "z<-z+1", "}", "@.",
+                  "@.z<-k n;i", "z<-0", "for (i:1;n) {", "z<-z+1", "if (z>1) {i<-1 2; break}",
+                  "}", "@.", "@.z<-w n", "z<-(g n),k n", "@.", "g 1 2", "w 3"],
+                 [")SI", "g 3", "k 1", ")SI", "->", ")SI", ")SIC", "w 1"],
+                 ["k[13] }", "w[1]  z<-(g n),k n", "*", "g[3]  for (i:1;n) {", "*", "3", "1",
+                  "k[13] }", "w[1]  z<-(g n),k n", "*", "g[3]  for (i:1;n) {", "*",
+                  "w[1] z<-(g n),k n", "*", "g[3] for (i:1;n) {", "*", "1 1"]),
 }
 
 
@@ -44,15 +58,17 @@ def lines_of(out):
     return [line.strip() for line in out.split("\n") if line.strip() and line.strip() != "Bye."]
 
 
-def make_fixtures(old):
+def make_fixtures(old, names):
     os.makedirs(FIXTURES, exist_ok=True)
     for name, (before, _, _) in CASES.items():
+        if names and name not in names:
+            continue
         tally.session(old, before + [f")SAVE '{os.path.join(FIXTURES, name)}.zem'"], FIXTURES)
 
 
 def main():
     if sys.argv[1] == "--fixtures":
-        make_fixtures(os.path.abspath(sys.argv[2]))
+        make_fixtures(os.path.abspath(sys.argv[2]), sys.argv[3:])
         tally.finish()
     zem = os.path.abspath(sys.argv[1])
     for name, (_, after, want) in CASES.items():

@@ -35,7 +35,7 @@ struct RewriteCase {
 
 // The check a numeric for makes on entering and leaving its loop.
 std::string Singles(const char* v, const char* limit, const char* step) {
-    return std::string("->((^/1=(#,") + v + "),(#,(" + limit + ")),#,(" + step + "))/0)/L1";
+    return std::string("->((") + v + ";(" + limit + ");(" + step + ")))/L1";
 }
 
 TEST(FuncRewrite, StructuresBecomeLabelledBranchLines) {
@@ -109,20 +109,47 @@ TEST(FuncRewrite, StatementsAfterBlocksAndApartBySemicolons) {
     }
 }
 
+// What each rewritten line's branch asks, as the rewriting hands it back.
+std::vector<i64> Asks(const Lines& body) {
+    Lines all = {"f"};
+    all.insert(all.end(), body.begin(), body.end());
+    zem_line* in = MakeList(all);
+    std::vector<i64> asks;
+    ZemParserNewInit(in, (i64)all.size(), &asks);
+    eLine_free(in);
+    return asks;
+}
+
 // The tests of an if and a while ask for a single truth value; the other
 // branches (a for over a vector's, a case's, the user's own) do not.
 TEST(FuncRewrite, TheTestsOfIfAndWhileAskForOneTruthValue) {
-    Rewrite({"if (a) b", "while (c) d", "for (e:x) f", "->(g)/0"});
-    std::vector<i64> asking;
-    for (i64 i = 0; i < newln; i++)
-        if (ParseAsksSingle(i)) asking.push_back(i);
-    EXPECT_EQ(asking, (std::vector<i64>{1, 5}));
-    // A numeric for's checks of its single numbers ask the same.
-    Rewrite({"for (i:1;3) e"});
-    asking.clear();
-    for (i64 i = 0; i < newln; i++)
-        if (ParseAsksSingle(i)) asking.push_back(i);
-    EXPECT_EQ(asking, (std::vector<i64>{2, 6}));
+    const i64 N = ASK_NOTHING, ONE = ASK_ONE;
+    EXPECT_EQ(Asks({"if (a) b", "while (c) d", "for (e:x) f", "->(g)/0"}),
+              (std::vector<i64>{N, ONE, N, N, N, ONE, N, N, N, N, N, N, N, N, N, N}));
+    // A counting for's test asks the same; its checks ask for its numbers,
+    // on entering the loop for numbers of a loop that ends.
+    EXPECT_EQ(Asks({"for (i:1;3) e"}),
+              (std::vector<i64>{N, N, ASK_ENDING, ONE, N, N, ASK_NUMBERS}));
+    // The marks are the rewriting's own: one made since (another function's)
+    // leaves them as they were handed back.
+    std::vector<i64> first = Asks({"if (a) b"});
+    Asks({"x", "y", "while (c) d"});
+    EXPECT_EQ(first, (std::vector<i64>{N, ONE, N, N, N}));
+}
+
+// The checks of a counting for stand at the for's line, where the error
+// shows, even where they follow a body of several lines.
+TEST(FuncRewrite, TheChecksOfACountingForStandAtItsLine) {
+    Lines all = {"f", "for (i:1;3) {", "a", "b", "}"};
+    zem_line* in = MakeList(all);
+    ASSERT_EQ(ZemParserNewInit(in, (i64)all.size()), 0);
+    eLine_free(in);
+    std::vector<i64> tags;
+    zem_line* l = line0->next;
+    for (i64 i = 0; i < newln; i++, l = l->next) tags.push_back(l->tag);
+    // header, counter, check, test, a, b, the block's end, the branch back,
+    // the check on leaving
+    EXPECT_EQ(tags, (std::vector<i64>{0, 1, 1, 1, 2, 3, 4, 4, 1}));
 }
 
 // A temporary's number skips one whose name the function's text holds.
