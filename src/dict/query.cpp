@@ -108,7 +108,7 @@ struct prelude_needs {
     i64 rows = 0;       // of them, those not defined yet
     i64 globals = 0;    // global names of those functions
     i64 variables = 0;  // names its statements use that are no global name yet
-    i64 locals = 0;     // header names (of a one-line definition, z and every name of its body)
+    i64 locals = 0;     // names of their headers
     i64 tails = 0;      // bytes of the long-name pool all these names take
 };
 
@@ -131,25 +131,31 @@ std::string defined_name(const char* text, prelude_part part) {
     return "";
 }
 
-// The names of a text other than `skip`, each once.
-std::vector<std::string> names_of(const char* text, const std::string& skip) {
+// The names of a text, each once.
+std::vector<std::string> names_of(const char* text) {
     std::vector<std::string> names;
     each_name(text, [&](const std::string& s, i64 p, i64 end) {
         std::string n = s.substr(static_cast<size_t>(p), static_cast<size_t>(end - p));
-        if (n != skip && std::find(names.begin(), names.end(), n) == names.end())
+        if (std::find(names.begin(), names.end(), n) == names.end())
             names.push_back(n);
         return true;
     });
     return names;
 }
 
-// Whether a name of a one-line definition's body is one of its header's:
-// x, y and z are, as is every name but the words of control structures and
-// the functions defined before it.
-bool one_line_local(const std::string& name, const std::vector<std::string>& defined) {
-    if (name == "x" || name == "y" || name == "z") return true;
-    return !isRvWord(name.c_str()) && !is_function(name) &&
-           std::find(defined.begin(), defined.end(), name) == defined.end();
+// The names a definition's header enters, as the definition reads them: a
+// "@." header's by the header reader, a one-line definition's from the
+// header its body makes, the functions defined before it taken for
+// functions.
+std::vector<std::string> header_names_of(const char* text, prelude_part part,
+                                         const std::string& name,
+                                         const std::vector<std::string>& defined) {
+    std::string header = text;
+    if (part == prelude_part::one_line && FnShotHeader(text + 1, defined, &header)) return {};
+    header_text h;
+    if (HeaderText(name.c_str(), header.c_str(), static_cast<i64>(header.size()) + 1, &h))
+        return {};
+    return h.names;
 }
 
 // The room the prelude takes, for the workspace as it stands: functions
@@ -162,29 +168,22 @@ prelude_needs needs_of_prelude() {
     prelude_parts([&](const char* text, prelude_part part) {
         std::string name = defined_name(text, part);
         if (name.empty()) return;
-        defined.push_back(name);
         need.functions++;
         if (!is_function(name)) need.rows++;
         if (!is_global(name)) {
             need.globals++;
             need.tails += tail_bytes(name.size());
         }
-        std::vector<std::string> locals = names_of(text, name);
-        if (part == prelude_part::one_line) {
-            auto other = [&](const std::string& l) { return !one_line_local(l, defined); };
-            locals.erase(std::remove_if(locals.begin(), locals.end(), other), locals.end());
-            if (std::find(locals.begin(), locals.end(), "z") == locals.end())
-                locals.push_back("z");
-        }
-        for (const std::string& l : locals) {
+        for (const std::string& l : header_names_of(text, part, name, defined)) {
             need.locals++;
             need.tails += tail_bytes(l.size());
         }
+        defined.push_back(name);
     });
     std::vector<std::string> seen;
     prelude_parts([&](const char* text, prelude_part part) {
         if (part != prelude_part::statement) return;
-        for (const std::string& n : names_of(text, "")) {
+        for (const std::string& n : names_of(text)) {
             bool known = is_global(n) ||
                          std::find(defined.begin(), defined.end(), n) != defined.end() ||
                          std::find(seen.begin(), seen.end(), n) != seen.end();

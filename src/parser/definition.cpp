@@ -2,6 +2,7 @@
 // function's row and record; a one-line definition "{name: body}" derives its
 // header from the names its body uses and splits the body into lines at
 // its top-level semicolons.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -124,6 +125,9 @@ namespace {
 struct ShotScan {
     std::string b;     // the body without its closing brace
     const char* self;  // the function's own name
+    // Names taken for functions besides those defined now (a text that
+    // defines several functions, read before any of them is).
+    const std::vector<std::string>* functions = nullptr;
     bool xu = false, yu = false, zu = false;
     std::string locals;  // ";name" per local
     std::vector<std::string> names;
@@ -136,6 +140,12 @@ struct ShotScan {
         locals += ";" + n;
     }
 
+    bool function_named(const std::string& n) const {
+        i64 g = FnFindName(n.c_str(), 'G');
+        if (g >= 0 && gnametable[g].kind == 'F') return true;
+        return functions && std::find(functions->begin(), functions->end(), n) != functions->end();
+    }
+
     void take_name(i64* i) {
         i64 p = *i;
         i64 len = FGetName(b.c_str(), &p);
@@ -144,10 +154,7 @@ struct ShotScan {
         if (n == "x") xu = true;
         else if (n == "y") yu = true;
         else if (n == "z") zu = true;
-        else if (!isRvWord(n.c_str()) && n != self) {
-            i64 g = FnFindName(n.c_str(), 'G');
-            if (!(g >= 0 && gnametable[g].kind == 'F')) add_local(n);
-        }
+        else if (!isRvWord(n.c_str()) && n != self && !function_named(n)) add_local(n);
     }
 
     static std::string trimmed(const std::string& s) {
@@ -236,7 +243,12 @@ void store_lines(zem_func* f, const std::string& header, const std::vector<std::
 
 }  // namespace
 
-i64 FnShotLine(const char* text, char* name_buffer) {
+namespace {
+
+// Reads a one-line definition (the text after its opening brace): its
+// name into name_buffer and name, its body into scan. 0; else 1, errchk
+// set where the text has the form but is faulty.
+i64 read_shot(const char* text, char* name_buffer, std::string* name, ShotScan* scan) {
     std::string copy(text);
     char* p = copy.data();
     i64 len = CleanB(&p);
@@ -246,7 +258,7 @@ i64 FnShotLine(const char* text, char* name_buffer) {
     i64 nlen = FGetName(t.c_str(), &pos);
     if (nlen <= 0 || static_cast<size_t>(pos) >= t.size() || t[static_cast<size_t>(pos)] != ':')
         return 1;
-    std::string name = t.substr(0, static_cast<size_t>(nlen));
+    *name = t.substr(0, static_cast<size_t>(nlen));
     std::strcpy(name_buffer, namez);
     if (nlen >= NAMESIZE || t.back() != '}') {
         errchk = E_DOMAIN;  // a name too long, or no closing brace
@@ -254,13 +266,32 @@ i64 FnShotLine(const char* text, char* name_buffer) {
     }
     pos++;
     while (IsBlank(t[static_cast<size_t>(pos)])) pos++;
-    ShotScan scan;
-    scan.b = t.substr(0, t.size() - 1);
-    scan.self = name.c_str();
-    if (!scan.run(pos)) {
+    scan->b = t.substr(0, t.size() - 1);
+    scan->self = name->c_str();
+    if (!scan->run(pos)) {
         errchk = E_UNPAIRED;
         return 1;
     }
+    return 0;
+}
+
+}  // namespace
+
+i64 FnShotHeader(const char* text, const std::vector<std::string>& functions,
+                 std::string* header) {
+    char name_buffer[NAMESIZE];
+    std::string name;
+    ShotScan scan;
+    scan.functions = &functions;
+    if (read_shot(text, name_buffer, &name, &scan)) return 1;
+    *header = scan.header(name.c_str());
+    return 0;
+}
+
+i64 FnShotLine(const char* text, char* name_buffer) {
+    std::string name;
+    ShotScan scan;
+    if (read_shot(text, name_buffer, &name, &scan)) return 1;
     std::string header = scan.header(name.c_str());
     errchk = 0;
     i64 row = FnLine0(header.c_str());

@@ -254,6 +254,11 @@ i64 FnLine0(const char* header);
 // A one-line definition "name: body}" (text after the opening brace):
 // 0 with the name in name_buffer, else 1.
 i64 FnShotLine(const char* text, char* name_buffer);
+// The header FnShotLine derives for a one-line definition (the text after
+// its opening brace), a name of `functions` taken for a function as a
+// global function is: 0, else 1.
+i64 FnShotHeader(const char* text, const std::vector<std::string>& functions,
+                 std::string* header);
 
 // ---- control-structure rewriting (ctlrewrite.cpp, ctlloops.cpp) ----------------
 extern zem_line* line0;  // output list of the rewriting, reused by every run
