@@ -112,34 +112,20 @@ struct folded {
     complex2 z = I0;
 };
 
-// Whether every element is 0 or 1, as the logic functions take them.
-template <class T>
-bool truths(const T* t, i64 n) {
-    for (i64 q = 0; q < n; q++)
-        if (t[q] != 0 && t[q] != 1) return false;
-    return true;
-}
-
-// Whether every double is whole and within 2147483647 in magnitude: then
-// the join narrows to integers, as a result of g narrows (IntV).
-bool narrows(const double* t, i64 n) {
-    for (i64 q = 0; q < n; q++)
-        if (!(std::fabs(t[q]) <= 2147483647.0 && t[q] == std::trunc(t[q]))) return false;
-    return true;
-}
-
 // f of a join of integers or doubles (E); z: scratch for f's complex fold,
 // w: for a join of doubles narrowed to integers.
 template <class E>
 i64 fold_real_join(i64 f, bool tol, const E* t, i64 n, complex2* z, i64* w, folded* r) {
-    if (f >= FC_OR && f <= FC_NAND && !truths(t, n)) return E_DOMAIN;
+    if (f >= FC_OR && f <= FC_NAND && !AllTruths(t, n)) return E_DOMAIN;
     if (f == FC_CIRCLE && !circle_lefts(t, n, 1)) return E_DOMAIN;
     if constexpr (std::is_same_v<E, double>) {
         // Binomial takes integers: the join as integers, when it narrows
         // to them.
         if (f == FC_BINOMIAL) {
-            if (!narrows(t, n)) return ErrSay(E_DOMAIN, BINOMIAL_INTEGERS);
-            for (i64 q = 0; q < n; q++) w[q] = (i64)t[q];
+            for (i64 q = 0; q < n; q++) {
+                if (!NarrowsToInt(t[q])) return ErrSay(E_DOMAIN, BINOMIAL_INTEGERS);
+                w[q] = (i64)t[q];
+            }
             return fold_real_join(f, false, (const i64*)w, n, z, w, r);
         }
     } else {

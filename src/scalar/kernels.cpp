@@ -35,16 +35,8 @@ double PfAllTrig(i64 k, double x) {
 bool TruthValues(const val_item* v) {
     const void* d = getptV(const_cast<val_item*>(v));
     if (v->type == TBOOL) return true;
-    if (v->type == TINT) {
-        for (i64 i = 0; i < v->count; i++)
-            if (((const i64*)d)[i] != 0 && ((const i64*)d)[i] != 1) return false;
-        return true;
-    }
-    if (v->type == TFLOAT) {
-        for (i64 i = 0; i < v->count; i++)
-            if (((const double*)d)[i] != 0.0 && ((const double*)d)[i] != 1.0) return false;
-        return true;
-    }
+    if (v->type == TINT) return AllTruths((const i64*)d, v->count);
+    if (v->type == TFLOAT) return AllTruths((const double*)d, v->count);
     return false;
 }
 

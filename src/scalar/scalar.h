@@ -152,6 +152,12 @@ double PfAllTrig(i64 k, double x);
 // Truth values: a boolean value, or integers or floats that are all 0 or 1
 // (an empty one too); the logic functions take nothing else.
 bool TruthValues(const val_item* v);
+template <class T>
+inline bool AllTruths(const T* t, i64 n) {
+    for (i64 q = 0; q < n; q++)
+        if (t[q] != 0 && t[q] != 1) return false;
+    return true;
+}
 // The left argument circle takes: integers from _12 to 11.
 bool CircleCodes(const val_item* v);
 i64 logic1_i(i64 code, i64 a, i64 b);

@@ -5,8 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-// A double that converts to an integer: a number, whole, within 32 bits.
-static bool intlike(double x) {
+bool NarrowsToInt(double x) {
     return !std::isnan(x) && std::fabs(x) <= 2147483647.0 && x == std::trunc(x);
 }
 
@@ -15,7 +14,7 @@ static void float2int(val_item* v, bool nulls = false) {
     i64 n = v->count;
     double* d = (double*)getptV(v);
     for (i64 i = 0; i < n; i++)
-        if (!intlike(d[i]) && !(nulls && std::isnan(d[i]))) return;
+        if (!NarrowsToInt(d[i]) && !(nulls && std::isnan(d[i]))) return;
     for (i64 i = 0; i < n; i++) {
         i64 k = std::isnan(d[i]) ? INULL : (i64)d[i];
         memcpy(&d[i], &k, sizeof k);

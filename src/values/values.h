@@ -289,6 +289,8 @@ void CleanVT();
 
 // ---- type demotion and tolerant comparison ----------------------------------
 
+// A double IntV narrows to an integer: a number, whole, within 32 bits.
+bool NarrowsToInt(double x);
 i64 IntV(i64 cidx, i64 vidx);
 // IntV of value slot vidx holding a result folded from integers, in which a
 // NaN stands for a fold of integer nulls alone: when every other element
