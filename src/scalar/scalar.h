@@ -224,8 +224,10 @@ inline double ari_f(double x, double y) {
     else if constexpr (C == FC_SUBTRACT) return x - y;
     else if constexpr (C == FC_MULTIPLY) return x * y;
     else if constexpr (C == FC_DIVIDE) return x == y ? 1.0 : x / y;
-    else if constexpr (C == FC_MAX) return x > y ? x : y;
-    else if constexpr (C == FC_MIN) return y > x ? x : y;
+    // Against a number a float null loses a maximum and a minimum on either
+    // side, as reduce skips it.
+    else if constexpr (C == FC_MAX) return x > y || y != y ? x : y;
+    else if constexpr (C == FC_MIN) return y > x || y != y ? x : y;
     else if constexpr (C == FC_POWER) return std::pow(x, y);
     else if constexpr (C == FC_LOG) return x == y ? 1.0 : std::log(y) / std::log(x);
     else if constexpr (C == FC_RESIDUE) return x == 0 ? y : y - x * std::floor(1e-13 + y / x);

@@ -131,9 +131,9 @@ def ari(f, x, y):
     if f == "%":
         return 1.0 if x == y else div(x, y)
     if f == "~.":
-        return x if x > y else y
+        return x if x > y or isnan(y) else y
     if f == "_.":
-        return x if y > x else y
+        return x if y > x or isnan(y) else y
     if f == "*.":
         return cpow(x, y)
     if f == "%.":
