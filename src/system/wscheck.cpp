@@ -208,6 +208,24 @@ bool RunLinesSound(const WsTables& t, i64 r) {
     return true;
 }
 
+// The most lines a function can have: a line number beyond it is no line's.
+constexpr i64 MOST_LINES = INT32_MAX;
+
+// A suspended call stands at one of its function's lines (those it runs,
+// or its trimmed lines before it runs any); a call of a function defined
+// again since, at a number a line can have, its text being gone.
+bool LevelLinesSound(const WsTables& t) {
+    for (i64 s = 0; s <= t.lastsi; s++) {
+        const si_entry& e = t.si[s];
+        if (e.row < FIRSTFN) continue;
+        if (!Within(e.line, 0, MOST_LINES)) return false;
+        const zem_func* f = t.rows[e.row].func;
+        i64 lines = !f ? 0 : f->nexec > 0 ? f->nexec : f->ntrim;
+        if (e.kept == SI_OWN && e.line >= lines) return false;
+    }
+    return true;
+}
+
 bool TextSound(const WsTables& t, i64 r) {
     const func_entry& row = t.rows[r];
     if (!row.func || !FunTrimSound(row.func)) return false;
@@ -317,7 +335,7 @@ bool WsTablesSound(const WsTables& t, bool texts) {
     if (!HeadersApart(t)) return false;
     for (i64 r = FIRSTFN; r <= t.lastrow && texts; r++)
         if (!TextSound(t, r)) return false;
-    return true;
+    return LevelLinesSound(t);
 }
 
 bool WsTraceShown(const WsTables& t) {

@@ -110,8 +110,9 @@ class Layout:
         self.table(NAME_SIZE)
         self.rows, lastrow = self.table(ROW_SIZE)
         self.lastrow = lastrow
-        for size in (56, 32, 48, 8, 8, 16):
+        for size in (56, 32, 48, 8, 8):
             self.table(size)
+        self.si, self.lastsi = self.table(16)  # state indicator: row, line
         self.tnam, self.lasttnam = self.table(1)
         for _ in range(self.word() + 1):
             self.skip(self.word())
@@ -313,6 +314,26 @@ def run_line_changed(layout, data):
     data[start:end] = b"z<-k+'b'"
 
 
+def call_levels(layout):
+    """Offsets of the line words of the state indicator's calls."""
+    return [layout.si + 16 * s + 8 for s in range(layout.lastsi + 1)
+            if struct.unpack_from("<q", layout.data, layout.si + 16 * s)[0] >= FIRSTFN]
+
+
+def level_line_beyond(layout, data):
+    """A suspended call's line beyond its function's lines."""
+    for at in call_levels(layout):
+        struct.pack_into("<q", data, at, 1 << 40)
+
+
+def level_line_sign(layout, data):
+    """A suspended call's line word with its sign bit flipped: a function
+    defined again, at a number no line has."""
+    for at in call_levels(layout):
+        old = struct.unpack_from("<q", data, at)[0]
+        struct.pack_into("<q", data, at, old ^ -(1 << 63))
+
+
 def shared_header(layout, data):
     """f2's row takes f1's header names, which are named alike."""
     f1 = FIRSTFN + [t for t in range(layout.lastrow + 1 - FIRSTFN)
@@ -333,6 +354,8 @@ REFUSED = [
     ("a header text changed alike in every copy", "forms", header_everywhere),
     ("the line as run a suspended call stopped at", "forms", run_line_changed),
     ("two rows sharing header names", "pair", shared_header),
+    ("a suspended call's line beyond its function's lines", "forms", level_line_beyond),
+    ("a suspended call's line word with its sign flipped", "forms", level_line_sign),
     ("a digit of a function's counts", "forms", count_changed),
 ]
 SAVED["pair"] = ["@.z<-f1 x", "z<-x+1", "@.", "@.z<-f2 x", "z<-x+2", "@.", "f1 1", "f2 1"]
