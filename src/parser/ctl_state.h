@@ -27,6 +27,7 @@ struct Rewriter {
     std::vector<LoopLabels> ldep;    // labels of the open loops
     i64 parenum = 0;                 // open "{" blocks
     bool perr = false;               // structure fault
+    i64 faultline = -1;              // the input line a fault is shown at, when not CLX
     std::vector<std::string> temps;  // generated loop temporaries
     std::vector<std::string> own;    // the labels the function's lines give
     std::string text;                // the function's lines, which temporaries' names avoid

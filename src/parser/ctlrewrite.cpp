@@ -316,8 +316,10 @@ void end_mark() {
 }
 
 // A block: its statements line by line up to the "}" that closes it. The
-// text after that "}" is left for what follows the structure.
+// text after that "}" is left for what follows the structure. A "}" that
+// never comes is a fault at the line of the "{" left open.
 i64 block() {
+    i64 opened = rw.CLX;
     rw.pos++;
     rw.parenum++;
     for (;;) {
@@ -325,7 +327,10 @@ i64 block() {
         // An "else" the statement before it did not take follows no "if".
         if (!AtEnd() && IsElse(rw.cur, rw.pos)) return Fault(), -1;
         if (!AtEnd()) break;
-        if (!NextLine()) return Fault(), -1;
+        if (!NextLine()) {
+            rw.faultline = opened;
+            return Fault(), -1;
+        }
     }
     rw.parenum--;
     rw.pos++;
@@ -430,7 +435,7 @@ i64 ZemParserNewInit(zem_line* lines, i64 n, std::vector<i64>* asks,
         if (!AtEnd() && (rw.cur[rw.pos] == '}' || IsElse(rw.cur, rw.pos))) Fault();
         if (rw.perr) {
             errchk = E_STRUCTURE;
-            return rw.CLX;
+            return rw.faultline >= 0 ? rw.faultline : rw.CLX;
         }
     }
     newln = rw.Mx;

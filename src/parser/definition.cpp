@@ -132,6 +132,13 @@ struct ShotScan {
     std::string locals;  // ";name" per local
     std::vector<std::string> names;
     std::vector<std::string> lines;
+    // The open braces, each marked when it opens a case's entries: a ";"
+    // inside those parts no body lines, so the case reaches the rewriting
+    // whole, as a longer function writes it on one line.
+    std::vector<bool> braces;
+    bool case_next = false;  // "case" read: its "{" is still to come
+
+    bool in_case() const { return std::find(braces.begin(), braces.end(), true) != braces.end(); }
 
     void add_local(const std::string& n) {
         for (const auto& l : names)
@@ -151,6 +158,7 @@ struct ShotScan {
         i64 len = FGetName(b.c_str(), &p);
         std::string n = b.substr(static_cast<size_t>(*i), static_cast<size_t>(len));
         *i = p;
+        if (n == "case") case_next = true;
         if (n == "x") xu = true;
         else if (n == "y") yu = true;
         else if (n == "z") zu = true;
@@ -200,13 +208,19 @@ struct ShotScan {
                 while (i < n &&
                        (isnamechar(b[static_cast<size_t>(i)]) || b[static_cast<size_t>(i)] == '.'))
                     i++;
-            } else if (c == ';' && pd == 0 && sd == 0) {
+            } else if (c == '{' || c == '}') {
+                if (c == '{') braces.push_back(case_next);
+                else if (!braces.empty()) braces.pop_back();
+                case_next = false;
+                i++;
+            } else if (c == ';' && pd == 0 && sd == 0 && !in_case()) {
                 if (i > S)
                     lines.push_back(
                         trimmed(b.substr(static_cast<size_t>(S), static_cast<size_t>(i - S))));
                 i++;
                 while (i < n && IsBlank(b[static_cast<size_t>(i)])) i++;
                 S = i;
+                case_next = false;
             } else {
                 i++;
             }

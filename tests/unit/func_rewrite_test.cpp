@@ -178,7 +178,11 @@ TEST(FuncRewrite, StructureFaultsGiveTheInputLineAndCode26) {
         {{"continue"}, "fault at 1 code 26"},
         {{"if (x"}, "fault at 1 code 26"},
         {{"if (x)"}, "fault at 1 code 26"},
-        {{"while (x) {", "y"}, "fault at 2 code 26"},
+        // a "}" that never comes: the line of the "{" left open
+        {{"while (x) {", "y"}, "fault at 1 code 26"},
+        {{"x<-1", "while (x) {", "if (y) {z}", "y"}, "fault at 2 code 26"},
+        {{"while (x) {", "if (y) {", "z", "}", "y"}, "fault at 1 code 26"},
+        {{"while (x)", "{", "y"}, "fault at 2 code 26"},
         {{"for (:1;2) s"}, "fault at 1 code 26"},
         {{"for (i 1;2) s"}, "fault at 1 code 26"},
         {{"for (i j:1;2) s"}, "fault at 1 code 26"},
