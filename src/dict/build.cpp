@@ -3,6 +3,7 @@
 // (which the collector keeps up to date as owners of their blocks) and moved
 // into place once whole; sources are reached again after each allocation.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dict/dictparts.h"
@@ -228,14 +229,20 @@ i64 IntResult(i64 res, const i64* vals, i64 n, i64 origin) {
 
 // ---- picks of columns -------------------------------------------------------------
 
-// Column positions of the names, which must all be columns.
+i64 NoColumn(i64 name, const char* more) {
+    std::string words = "column not found: ";
+    if (name > 0 && name <= sindex && psym && psym[name])
+        words.append(psym[name]->str.text, psym[name]->str.len);
+    return errchk = ErrSay(E_DOMAIN, words.append(more).c_str());
+}
+
 i64 ColumnNumbers(std::vector<i64>* cols, const val_item* table, const val_item* names) {
-    const val_item* have = TableNames(table);
-    i64 in = ChkMemb(WordsOf(have), have->count, WordsOf(names), names->count, TSYM);
-    if (in < 0) return errchk;
-    if (!in) return errchk = E_DOMAIN;
     cols->resize(names->count);
-    AllColumns(table, WordsOf(names), names->count, cols->data());
+    const i64* want = WordsOf(names);
+    for (i64 k = 0; k < names->count; k++) {
+        (*cols)[k] = ColumnIndex(TableNames(table), want[k]);
+        if ((*cols)[k] < 0) return NoColumn(want[k]);
+    }
     return 0;
 }
 

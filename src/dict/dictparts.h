@@ -208,8 +208,11 @@ i64 CellValue(val_item* t, i64 src, i64 part, i64 j, i64 row, bool named);
 i64 RowsOf(val_item* t, i64 src, i64 part, const i64* rows, i64 n, bool asdict, bool named);
 // The table held in slot src (part -1) or in its part 0 or 1.
 val_item* TableAt(i64 src, i64 part);
+// The refusal of a name the table has no column of, naming it as the
+// queries do ("column not found: qyt"), with more words after it.
+i64 NoColumn(i64 name, const char* more = "");
 // Column positions of the names (a symbol value), which must all be
-// columns of the table, else 1.
+// columns of the table, else the refusal of the first that is none.
 i64 ColumnNumbers(std::vector<i64>* cols, const val_item* table, const val_item* names);
 // Gives res the chosen columns of the table at (src, part): each whole
 // (rows null), the cell of a single row index, or the chosen rows; the one

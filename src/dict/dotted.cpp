@@ -77,15 +77,6 @@ i64 column_rows(i64 res, val_item* col, const i64* idx, i64 n) {
     return errchk = 0;
 }
 
-// The refusal of a name the table has no column of, naming it as the
-// queries do.
-i64 no_column(i64 name) {
-    std::string words = "column not found: ";
-    if (name > 0 && name <= sindex && psym && psym[name])
-        words.append(psym[name]->str.text, psym[name]->str.len);
-    return ErrSay(E_DOMAIN, words.c_str());
-}
-
 // A constant holding one symbol.
 bool is_name(const val_item* c) { return c->type == TSYM && single(c); }
 
@@ -99,7 +90,7 @@ i64 PfDotV(i64 res, val_item* value, i64 name, i64* idx, i64 n, bool) {
                                "a dot takes a field of a date or time (d.month) or a column of a "
                                "table (t.price)");
     const val_item* col = column_named(value, name);
-    if (!col) return errchk = no_column(name);
+    if (!col) return NoColumn(name);
     if (n < 0) return errchk = GenStoreV0(res, const_cast<val_item*>(col));
     return column_rows(res, const_cast<val_item*>(col), idx, n);
 }

@@ -39,6 +39,20 @@ i64 keep_columns(i64 res, i64 tv, i64 sc, i64 sv, const std::vector<i64>& cols) 
     return 0;
 }
 
+// The positions of the named columns among the values; the first name
+// that is none is refused, and a key column's refusal says that it is one.
+i64 value_columns(std::vector<i64>* cols, i64 tv, const val_item* names) {
+    const val_item* values = TableNames(TableAt(tv, VALPART));
+    const i64* want = WordsOf(names);
+    for (i64 k = 0; k < names->count; k++) {
+        if (ColumnIndex(values, want[k]) >= 0) continue;
+        bool key = ColumnIndex(TableNames(TableAt(tv, KEYPART)), want[k]) >= 0;
+        return NoColumn(want[k], key ? " is a key column, and indexing takes columns of the values"
+                                     : "");
+    }
+    return ColumnNumbers(cols, TableAt(tv, VALPART), names);
+}
+
 }  // namespace
 
 i64 PfTableK(i64 res, i64 tv, i64 rc, i64 rv, i64 sc, i64 sv, i64 npos, i64) {
@@ -52,8 +66,8 @@ i64 PfTableK(i64 res, i64 tv, i64 rc, i64 rv, i64 sc, i64 sv, i64 npos, i64) {
         return errchk = 0;
     }
     std::vector<i64> cols;
-    if (j && (j->type != TSYM || ColumnNumbers(&cols, TableAt(tv, VALPART), j)))
-        return errchk = E_DOMAIN;
+    if (j && j->type != TSYM) return errchk = E_DOMAIN;
+    if (j && value_columns(&cols, tv, j)) return errchk;
     if (!i) return errchk = keep_columns(res, tv, sc, sv, cols);
     const val_item* key;
     if (KeyOf(&key, i, TableAt(tv, KEYPART), E_KEY_NOT_FOUND)) return errchk;
