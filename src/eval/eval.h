@@ -240,10 +240,10 @@ void FnInput(char* text);
 // The error in errchk at line `line` of function row `row`: the message, the
 // function's name, the line number and text, and a caret under column epos.
 void ShowFunctionError(i64 row, i64 line);
-// A value error at node of function row: when row is a one-line function
-// and the node reads a local of it without a value, the message names the
-// local and the function (ErrSay).
-void SayOneLineLocal(i64 row, i64 node);
+// A value error at node of function row: when the node reads, without a
+// value, a name after "[]" that Zem has no system name for, or a local of a
+// one-line function, the message names it (and the function) (ErrSay).
+void SayUnsetLocal(i64 row, i64 node);
 // The error in errchk of an immediate line: the message, the line, a caret.
 void ShowImmediateError(const char* text);
 // Rewrites the control structures of a function just defined, to find a

@@ -156,7 +156,7 @@ void record_trace(const Run& r) {
 
 void fail(const Run& r, i64 i, i64 depth, i64 node) {
     sitable[sidx + depth] = {r.row, i};
-    if (errchk == E_VALUE) SayOneLineLocal(r.row, node);
+    if (errchk == E_VALUE) SayUnsetLocal(r.row, node);
     if (epos == -1 && errchk != E_STRUCTURE && node >= 0 && node <= lstndx)
         epos = parsetree[node].col;
     record_trace(r);

@@ -30,34 +30,39 @@ i64 Name(char* text) {
     return 0;
 }
 
-bool SystemNameAt(const char* text, i64 pos) {
+// The name "[]" and its letters at pos of text into buf; false when none
+// stands there.
+static bool system_name_text(const char* text, i64 pos, char (&buf)[NAMESIZE]) {
     if (text[pos] != '[' || text[pos + 1] != ']' || !isletter(text[pos + 2])) return false;
     i64 n = NameLen(text + pos + 2);
     if (n + 2 >= NAMESIZE) return false;
-    char buf[NAMESIZE] = "[]";
+    memcpy(buf, "[]", 2);
     memcpy(buf + 2, text + pos + 2, n);
     buf[n + 2] = 0;
-    if (qdVal(buf + 2) >= 0) return true;
-    i64 g = FnFindName(buf, 'G');
-    return g >= 0 && gnametable[g].kind == 'V';
+    return true;
+}
+
+// A system variable: one of the permanent global names. (A function's
+// name after "[]" that Zem does not have binds to a global name of its
+// own, which is none.)
+static bool system_variable(const char* name) {
+    for (i64 g = 0; g < SYMGN && g <= lstgx; g++)
+        if (strcmp(gnametable[g].name, name) == 0 && gnametable[g].tail < 0) return true;
+    return false;
+}
+
+bool SystemNameAt(const char* text, i64 pos) {
+    char buf[NAMESIZE];
+    if (!system_name_text(text, pos, buf)) return false;
+    return qdVal(buf + 2) >= 0 || system_variable(buf);
 }
 
 i64 Name0(char* text) {
-    if (text[cursor] != '[' || text[cursor + 1] != ']' || !isletter(text[cursor + 2])) return 1;
-    i64 n = NameLen(text + cursor + 2);
-    if (n + 2 >= NAMESIZE) return 1;
     char buf[NAMESIZE];
-    memcpy(buf, "[]", 2);
-    memcpy(buf + 2, text + cursor + 2, n);
-    buf[n + 2] = 0;
-    for (i64 g = 0; g < SYMGN && g <= lstgx; g++) {
-        if (strcmp(gnametable[g].name, buf) == 0 && gnametable[g].tail < 0) {
-            strcpy(namez, buf);
-            cursor += n + 2;
-            return 0;
-        }
-    }
-    return 1;
+    if (!system_name_text(text, cursor, buf) || !system_variable(buf)) return 1;
+    strcpy(namez, buf);
+    cursor += static_cast<i64>(strlen(buf));
+    return 0;
 }
 
 i64 Namea(char* s) {
