@@ -187,6 +187,7 @@ const prim_row prim_rows[] = {
     dyadic(FC_CHECK, FC_CHECK, PfCheck0, ALONE),
     dyadic(FC_MATCH, FC_MATCH, PfMatch, EACH),
     dyadic(FC_APPEND, FC_APPEND, PfFileAp, ALONE),
+    monadic(FC_APPEND, FC_APPEND, PfFileApAlone, ALONE),
     refused(FC_RESERVED, FC_RESERVED_LAST, PV_DYADIC),
 };
 

@@ -127,3 +127,9 @@ i64 PfFileAp(i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
     i64 dims[2] = {0, 0};
     return NewResult(res, TINT, 2, dims, 0);
 }
+
+i64 PfFileApAlone(i64, i64, i64) {
+    return errchk = ErrSay(E_LEFT_MISSING,
+                           "<< writes to a file: it takes a left argument, the handle []open "
+                           "gave (h<<value); to rank, write <(<x)");
+}

@@ -141,6 +141,8 @@ i64 PfqdMon(i64 code, i64 res, i64 rc, i64 rv);
 i64 PfQdzeroInput(i64 res);
 // handle "<<" value: appends the value's text to a file []open opened.
 i64 PfFileAp(i64 res, i64 lc, i64 lv, i64 rc, i64 rv);
+// "<<" with no left argument (<<x, not the ranking <(<x)): refused, saying so.
+i64 PfFileApAlone(i64 res, i64 rc, i64 rv);
 // Format with a separator: a list of texts.
 i64 PfForma2(i64 res, i64 lc, i64 lv, i64 rc, i64 rv);
 // Closes every file []open opened and frees their handles (a workspace
