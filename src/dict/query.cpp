@@ -206,6 +206,22 @@ i64 free_globals() {
     return n;
 }
 
+// Whether calls of functions stand suspended: )SIC frees what they hold.
+// (A failed line typed at the prompt holds nothing.)
+bool calls_suspended() {
+    for (i64 s = 0; s <= sidx; s++)
+        if (sitable[s].row >= 0) return true;
+    return false;
+}
+
+// What frees room in the tables do fills without losing work: clearing
+// the suspended calls; with none, the room is the workspace's own.
+const char* room_frees() {
+    return calls_suspended() ? ")SIC frees those the suspended calls hold"
+                             : "your variables and functions hold them: )SAVE your work before a "
+                               ")CLEAR frees them";
+}
+
 // Says that do has no room in table (its letter) for what it needs.
 bool no_room(i64 functions, char table, i64 needed, i64 left) {
     table_words t = TableWords(table);
@@ -214,7 +230,7 @@ bool no_room(i64 functions, char table, i64 needed, i64 left) {
                   "do cannot load its %lld query functions: they need %lld more of %s, "
                   "and %lld are left; %s",
                   static_cast<long long>(functions), static_cast<long long>(needed), t.what,
-                  static_cast<long long>(left), t.frees);
+                  static_cast<long long>(left), room_frees());
     ErrSay(E_PRELUDE_LOAD, words);
     return false;
 }

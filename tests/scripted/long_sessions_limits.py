@@ -72,10 +72,11 @@ QUERY_FNS = ("alphabet   alphanum   index   last   lower   mr_idx   replacac   s
 ROOM = [
     ("long names", long_names(12), False,
      "they need 13 more of the characters after the 8th of long names, and 12 are left; "
-     ")SIC or )CLEAR frees them"),
+     "your variables and functions hold them: )SAVE your work before a )CLEAR frees them"),
     ("long names", long_names(13), True, ""),
     ("global names", [f"v{k}<-{k}" for k in range(1995)], False,
-     "they need 37 more of the global names, and 36 are left; )CLEAR frees them"),
+     "they need 37 more of the global names, and 36 are left; your variables and functions "
+     "hold them: )SAVE your work before a )CLEAR frees them"),
     ("global names", [f"v{k}<-{k}" for k in range(1994)], True, ""),
 ]
 
@@ -106,5 +107,26 @@ def do_without_room(zem, d):
               f"{errors(out)[:3]}, counts {counts(out)}", out[-1500:])
 
 
+def do_with_suspended_calls(zem, d):
+    """With calls suspended, do with too little room says that )SIC frees
+    what they hold, and after )SIC it loads: here a function defined again
+    after a call was left suspended, whose former header's long local the
+    suspended call keeps in the long-name pool."""
+    lines = ["t<-([] a<-1 2 3)"] + long_names(26)
+    lines += ["{g:y+abcdefghijklmnopqrst}", "@.z<-f y", "z<-y+'a'", "@.", "f 1",
+              "{g:y+abcdefghijklmnopqrsu}", ")INDEX", "y<-do 'EXEC a FROM t'", ")INDEX", ")SIC",
+              ")INDEX", "y<-do 'EXEC a FROM t'", "y"]
+    out = run(zem, lines, d)
+    said = ("Error: do cannot load its 34 query functions: they need 13 more of the characters "
+            "after the 8th of long names, and 0 are left; )SIC frees those the suspended calls "
+            "hold")
+    check([e.split("  ")[-1].strip() for e in errors(out)] == ["Error: domain error", said],
+          f"do with suspended calls: errors {errors(out)[:4]}", out[-1500:])
+    seen = counts(out)
+    check(len(seen) == 3 and seen[0] == seen[1] and seen[2]["lsttnam"] == seen[0]["lsttnam"] - 13,
+          f"do with suspended calls: counts {seen}")
+    check(shows(out, ["1 2 3", "Bye."]), "do with suspended calls: do after )SIC", out[-500:])
+
+
 if __name__ == "__main__":
-    main([limits, do_near_the_limit, do_without_room])
+    main([limits, do_near_the_limit, do_without_room, do_with_suspended_calls])
