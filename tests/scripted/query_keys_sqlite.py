@@ -9,15 +9,18 @@ width from 2 to 5 (CREATE TABLE, then xkey), a character column of width 1,
 and a list of texts (a keyed table literal, whose one-character texts are
 single characters). Random INSERTs then give each table new keys and keys it
 holds, over a small alphabet, so that many a new key is made of characters
-the held keys have: one row, or for the wider kinds two or three rows at
-once (a matrix of rows, a list of texts), sometimes the same new key twice.
+the held keys have: one row, or two or three rows at once (the rows of a
+character matrix as wide as the column, narrower or wider, or a list of
+texts), sometimes the same new key twice; a key as wide as its character
+column sometimes comes with more characters, which the column cuts.
 The same statements run in sqlite3, each on a line of its own, so that the
 line of each refusal tells which statement it was.
 
 Every statement must be refused by both or by neither, a refusal for a key
 the table holds must name the first such key, and in the end every table
 must hold the rows of sqlite3's, in the same order (a key of a character
-column without the blanks that pad it to the width).
+column without the blanks that pad it to the width). A held key that is
+empty or blank is named in quotes.
 """
 import json
 import os
@@ -56,15 +59,31 @@ def zem_text(text):
     return "''" + text.replace("'", "''''") + "''"
 
 
-def zem_insert(table, keys, values):
+def cut_tail(rng, table, key):
+    """A text a character column holds as key: the key itself, or, where the
+    column cuts it (a key as wide as the column), the key and more."""
+    if table.kind == "list" or len(key) < table.width or rng.random() < 0.5:
+        return key
+    return key + "".join(rng.choice(INNER + "xyz") for _ in range(rng.randint(1, 3)))
+
+
+def zem_insert(rng, table, keys, values):
+    """The do statement that inserts the keys as the column will hold them:
+    one text; or, for several, the rows of a character matrix of the
+    column's width, or narrower or wider, or a list of texts; in a character
+    column each cut or padded to its width."""
+    texts = [cut_tail(rng, table, k) for k in keys]
     if len(keys) == 1:
-        return f"do 'INSERT INTO {table.name} ({zem_text(keys[0])};{values[0]})'"
+        return f"do 'INSERT INTO {table.name} ({zem_text(texts[0])};{values[0]})'"
     numbers = " ".join(str(v) for v in values)
-    if table.kind == "matrix":
-        cells = "".join(k.ljust(table.width) for k in keys)
-        return (f"do 'INSERT INTO {table.name} ({len(keys)} {table.width}#"
+    if table.kind != "list" and rng.random() < 0.6:
+        # the rows' width: enough for the longest key, the column's or more
+        width = rng.choice([max(len(k) for k in keys), table.width, table.width + 2])
+        width = max(width, max(len(k) for k in keys), 1)
+        cells = "".join(t[:width].ljust(width) for t in texts)
+        return (f"do 'INSERT INTO {table.name} ({len(keys)} {width}#"
                 f"{zem_text(cells)};{numbers})'")
-    return f"do 'INSERT INTO {table.name} ((" + ";".join(zem_text(k) for k in keys) + \
+    return f"do 'INSERT INTO {table.name} ((" + ";".join(zem_text(t) for t in texts) + \
         f");{numbers})'"
 
 
@@ -115,7 +134,7 @@ def statements(rng, tables, inserts):
     value = 100
     for _ in range(inserts):
         for t in tables:
-            count = 1 if t.kind == "char" or rng.random() < 0.6 else rng.randint(2, 3)
+            count = 1 if rng.random() < 0.6 else rng.randint(2, 3)
             keys = []
             for _ in range(count):
                 if held[t.name] and rng.random() < 0.25:
@@ -126,7 +145,7 @@ def statements(rng, tables, inserts):
                     keys.append(random_key(rng, t))
             values = list(range(value, value + count))
             value += count
-            plan.append((t, keys, values))
+            plan.append((t, keys, values, zem_insert(rng, t, keys, values)))
             held[t.name].update(keys)
     return plan
 
@@ -141,8 +160,8 @@ def run_zem(zem, d, tables, setups, plan):
     lines = []
     for table, (zem_lines, _, _) in zip(tables, setups):
         lines += zem_lines
-    for n, (t, keys, values) in enumerate(plan):
-        lines += [f"'={n}'", zem_insert(t, keys, values)]
+    for n, (t, keys, values, statement) in enumerate(plan):
+        lines += [f"'={n}'", statement]
     lines += ["'=end'"] + SHOW
     lines += [f"'={t.name}' show {t.name}" for t in tables]
     proc = subprocess.run([zem], input="".join(l + "\n" for l in lines).encode(), cwd=d,
@@ -156,7 +175,7 @@ def run_sqlite(d, tables, setups, plan):
     for _, sql, _ in setups:
         script += sql
     first = len(script) + 1
-    script += [sql_insert(t, keys, values) for t, keys, values in plan]
+    script += [sql_insert(t, keys, values) for t, keys, values, _ in plan]
     script.append(".mode json")
     script += [f"SELECT '{t.name}' AS t, k, v FROM {t.name} ORDER BY rowid;" for t in tables]
     proc = subprocess.run(["sqlite3", ":memory:"], input="\n".join(script) + "\n", cwd=d,
@@ -192,10 +211,12 @@ def zem_answers(body):
 
 def expected_answer(t, keys, held):
     """Zem's answer when the statement is refused: the first held key named,
-    as the column holds it (a character column's key without its padding)."""
+    as the column holds it (a character column's key without its padding),
+    in quotes when it is empty or blank."""
     for k in keys:
         if k in held:
-            return f"INSERT INTO {t.name}: the key {k} is already there\nerror in `do statement"
+            shown = k if k.strip(" ") else f"'{k}'"
+            return f"INSERT INTO {t.name}: the key {shown} is already there\nerror in `do statement"
     return "error in `do statement"
 
 
@@ -217,7 +238,7 @@ def main():
     answers, zem_rows = zem_answers(body)
     held = {t.name: {k for k, _ in start} for t, (_, _, start) in zip(tables, setups)}
     differing = 0
-    for n, (t, keys, values) in enumerate(plan):
+    for n, (t, keys, values, statement) in enumerate(plan):
         answer = answers.get(n, "(none)")
         if n in refused:
             want = expected_answer(t, keys, held[t.name])
@@ -225,7 +246,7 @@ def main():
             want = f"new value inserted into table {t.name}."
             held[t.name].update(keys)
         if not tally.check(f"statement {n}", answer == want,
-                           f"{zem_insert(t, keys, values)}\n  Zem:     {answer!r}\n"
+                           f"{statement}\n  Zem:     {answer!r}\n"
                            f"  sqlite3: {'refused' if n in refused else 'inserted'}, "
                            f"expected {want!r}"):
             differing += 1
