@@ -33,9 +33,11 @@ lines errors and )SI show are masked. --older compares with a binary that
 reads an if's condition of several items as every item (see every_item).
 
 Another kind, oneline, runs only when asked for (--kind oneline): functions
-defined by {name: body} that read globals they take for locals, assign
-locals and []IO, and call one another, defined again in both forms, called
-and cleared at the prompt (see ONE_MASKS for what is masked).
+defined by {name: body} that read globals they take for locals and a name
+after [] that is no system name, assign locals and []IO, hold a case or an
+if whose braces hold ";", and call one another, defined again in both
+forms, called and cleared at the prompt (see ONE_MASKS for what is
+masked).
 
 A share of the sessions (--saves, 0.1 by default: a load is slow) save
 the workspace with `)SAVE ws`, in a fresh directory of each binary's own
@@ -771,14 +773,16 @@ def blocks(r):
 
 # One-line sessions: functions defined by {name: body} over their
 # arguments, globals they only read (which they take for locals without a
-# value), locals they assign, []IO at the start of a body or after it, and
-# calls of other one-line and longer functions, directly and under each;
-# defined again as one-line or longer functions, also while a call is
-# suspended; called, listed and cleared at the prompt. The new binary's
-# value error names such a local and its function, and a saved one-line
-# function holds a 1 in its record's word: both are masked.
+# value), a name after [] that is no system name, locals they assign, []IO
+# at the start of a body or after it, a case or an if whose braces hold
+# ";" before the last statement, and calls of other one-line and longer
+# functions, directly and under each; defined again as one-line or longer
+# functions, also while a call is suspended; called, listed and cleared at
+# the prompt. The new binary's value error names such a local and its
+# function, or the name after [], and a saved one-line function holds a 1
+# in its record's word: these are masked.
 ONE_NAMES = ["o1", "o2", "o3"]
-ONE_READS = ["y", "y", "x", "k", "g", "a", "[]IO"]
+ONE_READS = ["y", "y", "x", "k", "g", "a", "[]IO", "y", "x", "[]WA"]
 ONE_VALUES = ["1", "2", "_3", "0.5", "1 2 3", "'ab'", "(1;2)", "!0", "0"]
 
 
@@ -801,10 +805,21 @@ def one_body(r, others):
         stmts.append(f"[]IO<-{r.choice(['0', '1'])}")
     for _ in range(r.randint(0, 2)):
         stmts.append(f"{r.choice(['a', 'k', 'b'])}<-{one_term(r, others)}")
+    if r.random() < 0.2:
+        stmts.append(one_braces(r, others))
     op = r.choice(['+', ',', '*', '-'])
     term = one_term(r, others)
     stmts.append(r.choice([f"y{op}{term}", f"{term}{op}y"]))
     return "; ".join(stmts)
+
+
+def one_braces(r, others):
+    """A case of one or two entries, or an if, whose braces hold ";"."""
+    a, b = one_term(r, others), one_term(r, others)
+    return r.choice([f"case (y) {{1: a<-{a}; b<-{b}}}",
+                     f"case (y) {{1: a<-{a}; 2: a<-{b}}}",
+                     f"case (y[1]) {{1: a<-{a}}}",
+                     f"if (1=^y) {{a<-{a}; b<-{b}}}"])
 
 
 def one_define(r, f, state):
@@ -853,6 +868,8 @@ def oneline(r):
 # (its name, the word, then the counts of its lines).
 ONE_MASKS = [(re.compile(rb"value error: \S+, a local of the one-line function \w+, has no value"),
               b"value error"),
+             (re.compile(rb"value error: Zem has no system name \S+: in a function it is an "
+                         rb"ordinary name, and this one has no value"), b"value error"),
              (re.compile(rb"(o[123] )[01]( \d+ \d+ \d+ )"), rb"\1#\2")]
 KIND_MASKS = {"oneline": ONE_MASKS}
 
