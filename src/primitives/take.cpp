@@ -42,7 +42,10 @@ i64 TakeCounts(i64 res, const i64* counts, i64 nc, i64 lrank, i64 rc, i64 rv) {
         if (nc != 1 || r.d.rank > 1) return errchk = E_RANK;
         if (r.d.count == 0) return errchk = E_LENGTH;
     } else if (r.d.count == 0 && (axes > 1 || nc != 1)) {
-        return errchk = E_RANK;
+        // An empty matrix (or higher array) is refused, padded or not.
+        return errchk = ErrSay(E_RANK, "rank error: take and drop refuse an array of rank 2 or "
+                                       "more that holds no element; reshape the fill instead, "
+                                       "as in 2 3#' ' or 0 3#0");
     }
     if (axes == 0) {  // an empty left with a scalar: the scalar itself
         i64 none = 0, first = 0;
