@@ -94,7 +94,7 @@ void SayUnsetLocal(i64 row, i64 node) {
     FnGetFullname(u.entry, 'N');
     std::string name = fullname;
     if (u.system) {
-        std::string words = "value error: Zem has no system name " + name +
+        std::string words = "value error: " + NoSystemName(name.c_str()) +
                             ": in a function it is an ordinary name, and this one has no value";
         ErrSay(E_VALUE, words.c_str());
         return;

@@ -57,6 +57,10 @@ bool SystemNameAt(const char* text, i64 pos) {
     return qdVal(buf + 2) >= 0 || system_variable(buf);
 }
 
+std::string NoSystemName(const char* name) {
+    return std::string("Zem has no system name ") + name;
+}
+
 i64 Name0(char* text) {
     char buf[NAMESIZE];
     if (!system_name_text(text, cursor, buf) || !system_variable(buf)) return 1;

@@ -457,7 +457,15 @@ i64 Stmt::ParenToken() {
 i64 Stmt::QuadName() {
     i64 out[3];
     i64 rc = qdGet(text, out, row);
-    if (rc == E_DOMAIN) return E_NOT_BUILT;
+    if (rc == E_DOMAIN) {
+        // No system function or variable has the name, and outside a
+        // function nothing binds it.
+        std::string name = std::strncmp(namez, "[]", 2) == 0 ? namez : std::string("[]") + namez;
+        std::string words = NoSystemName(name.c_str()) +
+                            ": it is neither a system variable nor a system function; only "
+                            "in the lines of a function is it an ordinary name";
+        return ErrSay(E_NOT_BUILT, words.c_str());
+    }
     if (rc) return rc;
     if (out[0] == 0) return ApplyCode(out[1], true);
     return VariableToken(out);

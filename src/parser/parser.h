@@ -134,6 +134,9 @@ i64 Name0(char* text);
 // Whether text at pos is "[]" directly followed by the name of a system
 // function or system variable.
 bool SystemNameAt(const char* text, i64 pos);
+// The first words of a refusal of a name after "[]" that is no system
+// function or variable of Zem (name written with its "[]").
+std::string NoSystemName(const char* name);
 i64 Namea(char* s);
 int isCname(const char* s);
 int CheckLabel(const char* text, const char* classes, i64 pos);

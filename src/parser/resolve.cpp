@@ -154,7 +154,8 @@ i64 qdGet(char* text, i64 out[3], i64 row) {
     }
     i64 e = FnFindName0(namez, row);
     if (e < 0) e = FnFindName1(namez, row);
-    if (e < 0 && (e = Enter(namez, 'V')) < 0) return E_DOMAIN;
+    // A full name table says so (Enter leaves its words in errchk).
+    if (e < 0 && (e = Enter(namez, 'V')) < 0) return errchk ? errchk : E_DOMAIN;
     Out3(out, 3, nametable[e].index, e);
     return 0;
 }
