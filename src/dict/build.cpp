@@ -229,19 +229,23 @@ i64 IntResult(i64 res, const i64* vals, i64 n, i64 origin) {
 
 // ---- picks of columns -------------------------------------------------------------
 
-i64 NoColumn(i64 name, const char* more) {
-    std::string words = "column not found: ";
-    if (name > 0 && name <= sindex && psym && psym[name])
-        words.append(psym[name]->str.text, psym[name]->str.len);
-    return errchk = ErrSay(E_DOMAIN, words.append(more).c_str());
+std::string SymbolText(i64 name) {
+    if (name <= 0 || name > sindex || !psym || !psym[name]) return "";
+    return std::string(psym[name]->str.text, static_cast<size_t>(psym[name]->str.len));
 }
 
-i64 ColumnNumbers(std::vector<i64>* cols, const val_item* table, const val_item* names) {
+i64 NoColumn(i64 name, const char* more, i64 code) {
+    std::string words = "column not found: " + SymbolText(name) + more;
+    return errchk = ErrSay(code, words.c_str());
+}
+
+i64 ColumnNumbers(std::vector<i64>* cols, const val_item* table, const val_item* names,
+                  i64 code) {
     cols->resize(names->count);
     const i64* want = WordsOf(names);
     for (i64 k = 0; k < names->count; k++) {
         (*cols)[k] = ColumnIndex(TableNames(table), want[k]);
-        if ((*cols)[k] < 0) return NoColumn(want[k]);
+        if ((*cols)[k] < 0) return NoColumn(want[k], "", code);
     }
     return 0;
 }

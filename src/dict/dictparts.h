@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "dict/dict.h"
@@ -208,12 +209,17 @@ i64 CellValue(val_item* t, i64 src, i64 part, i64 j, i64 row, bool named);
 i64 RowsOf(val_item* t, i64 src, i64 part, const i64* rows, i64 n, bool asdict, bool named);
 // The table held in slot src (part -1) or in its part 0 or 1.
 val_item* TableAt(i64 src, i64 part);
+// The text of a symbol (empty for none).
+std::string SymbolText(i64 name);
 // The refusal of a name the table has no column of, naming it as the
-// queries do ("column not found: qyt"), with more words after it.
-i64 NoColumn(i64 name, const char* more = "");
+// queries do ("column not found: qyt"), with more words after it: a domain
+// error, or the code given.
+i64 NoColumn(i64 name, const char* more = "", i64 code = E_DOMAIN);
 // Column positions of the names (a symbol value), which must all be
-// columns of the table, else the refusal of the first that is none.
-i64 ColumnNumbers(std::vector<i64>* cols, const val_item* table, const val_item* names);
+// columns of the table, else the refusal of the first that is none (with
+// the code given).
+i64 ColumnNumbers(std::vector<i64>* cols, const val_item* table, const val_item* names,
+                  i64 code = E_DOMAIN);
 // Gives res the chosen columns of the table at (src, part): each whole
 // (rows null), the cell of a single row index, or the chosen rows; the one
 // pick itself, or a list of them when aslist is set.

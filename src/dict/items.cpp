@@ -81,8 +81,8 @@ i64 RowsHolding(std::vector<i64>* rows, const val_item* table, const val_item* d
     const val_item* names = Unwrap(&items_of(dict)[0]);
     const val_item* vals = &items_of(dict)[1];
     if (names->type != TSYM) return errchk = typeerr;
-    std::vector<i64> cols(names->count);
-    if (!AllColumns(table, WordsOf(names), names->count, cols.data())) return errchk = E_INDEX;
+    std::vector<i64> cols;
+    if (ColumnNumbers(&cols, table, names, E_INDEX)) return errchk;
     i64 n = TableRows(table);
     i64* flags = static_cast<i64*>(GM_new(TINT, n));
     if (!flags && n > 0) return errchk;

@@ -5,6 +5,7 @@
 //   d[keys] <- v, t[names] <- columns
 // Every name, index, count and type is checked before the first write, so a
 // failing assignment leaves x as it was. No assignment adds a key.
+#include <string>
 #include <vector>
 
 #include "dict/colwrite.h"
@@ -12,6 +13,15 @@
 #include "values/room.h"
 
 namespace {
+
+// The words of a row assigned what is no row, and what writes a cell or a
+// column instead.
+constexpr const char* TABLE_ROW_TAKES =
+    "a row of a table takes a dictionary or table of its columns: t[row;`col]<-value writes "
+    "one cell, t[`col]<-values a column";
+constexpr const char* KEYED_ROW_TAKES =
+    "a row of a keyed table takes a dictionary or table of its value columns: "
+    "k[key;`col]<-value writes one cell, k[;`col]<-values a column";
 
 // The names an assigned dictionary or table gives, and where each name's
 // value is: item k (or the only item) of its values or columns.
@@ -50,11 +60,35 @@ i64 keyed_rows(std::vector<i64>* rows, i64 target, i64 ic, i64 iv) {
     return 0;
 }
 
-// The column of each name (names of symbols), else 25.
+// The refusal of a name written into that is no column of the table at
+// (slot, part) (an index error): named as the dot names it, with what adds
+// a column, which indexed assignment does not; a keyed table's key column
+// is named as one.
+i64 no_written_column(i64 slot, i64 part, i64 name) {
+    if (part == VALPART && ColumnIndex(TableNames(TableAt(slot, KEYPART)), name) >= 0)
+        return NoColumn(name, " is a key column, and indexed assignment writes columns of the values",
+                        E_INDEX);
+    std::string col = SymbolText(name);
+    std::string more = "; indexed assignment adds no column: ";
+    more += part == VALPART ? "k<-(key k):(value k),[1]([] " + col + "<-values)"
+                            : "t<-t,[1]([] " + col + "<-values)";
+    return NoColumn(name, more.append(" adds one").c_str(), E_INDEX);
+}
+
+// The column of each name (names of symbols) of the table written into.
+i64 written_columns(std::vector<i64>* cols, i64 slot, i64 part, const val_item* names) {
+    cols->resize(names->count);
+    const i64* want = WordsOf(names);
+    for (i64 k = 0; k < names->count; k++) {
+        (*cols)[k] = ColumnIndex(TableNames(TableAt(slot, part)), want[k]);
+        if ((*cols)[k] < 0) return no_written_column(slot, part, want[k]);
+    }
+    return 0;
+}
+
 i64 named_columns(ColumnWrites* w, const val_item* names, const std::vector<WriteSource>& src) {
-    std::vector<i64> cols(names->count);
-    if (!AllColumns(TableAt(w->slot, w->part), WordsOf(names), names->count, cols.data()))
-        return errchk = E_INDEX;
+    std::vector<i64> cols;
+    if (written_columns(&cols, w->slot, w->part, names)) return errchk;
     for (size_t k = 0; k < cols.size(); k++) w->writes.push_back({cols[k], src[k]});
     return 0;
 }
@@ -76,7 +110,6 @@ i64 row_update(i64 target, i64 ic, i64 iv, i64 vc, i64 vv, i64 io) {
         if (IsPlainDict(i)) {
             const val_item* inames = Unwrap(&items_of(i)[0]);
             if (inames->type != TSYM) return errchk = E_DOMAIN;
-            if (!AllColumns(x, WordsOf(inames), inames->count, nullptr)) return errchk = E_INDEX;
             if (named_columns(&w, names, src) || RowsHolding(&w.rows, x, i, E_DOMAIN))
                 return errchk;
         } else if (numbered_rows(&w.rows, ic, iv, TableRows(x), io, E_DOMAIN) ||
@@ -205,10 +238,11 @@ i64 new_column(val_item* t, const WriteSource& s, i64 rows) {
 // t[names] <- columns: each named column is replaced whole.
 i64 columns_update(i64 target, i64 ic, i64 iv, i64 vc, i64 vv) {
     const val_item* names = opnd(ic, iv);
+    if (isinttype(names->type)) return errchk = ErrSay(E_DOMAIN, TABLE_ROW_TAKES);
     if (names->type != TSYM || names->count == 0) return errchk = E_DOMAIN;
     const val_item* t = &vtable[target];
-    std::vector<i64> cols(names->count);
-    if (!AllColumns(t, WordsOf(names), names->count, cols.data())) return errchk = E_INDEX;
+    std::vector<i64> cols;
+    if (written_columns(&cols, target, -1, names)) return errchk;
     const val_item* v = opnd(vc, vv);
     bool whole = v->type != TLIST || single(names);
     if (!whole && v->count != names->count && v->count != 1) return errchk = E_LENGTH;
@@ -252,5 +286,5 @@ i64 DictIndex(i64 target, i64 ic, i64 iv, i64 sc, i64 sv, i64 vc, i64 vv, i64 n,
     const val_item* x = &vtable[target];
     if (IsPlainDict(x)) return errchk = values_update(target, ic, iv, vc, vv, io);
     if (x->type == TTABLE) return errchk = columns_update(target, ic, iv, vc, vv);
-    return errchk = E_DOMAIN;
+    return errchk = ErrSay(E_DOMAIN, KEYED_ROW_TAKES);
 }
