@@ -65,8 +65,12 @@ char* conq2(const char* text, i64 n, i64* length);
 // statement reads (SELECT, EXEC, INSERT INTO) while it runs.
 constexpr const char* QUERY_TABLE = "t_1942";
 // The prelude's local that holds the Zem text of the columns LOAD TABLE
-// makes while it runs them.
+// makes, or of the values INSERT INTO inserts, while it runs them.
 constexpr const char* QUERY_COLUMNS = "u_1942";
+// The prelude's local that holds the part of the statement it carries out
+// (a condition, a selected column, the values of an INSERT), which a
+// failure the prelude has no words of its own for is shown with.
+constexpr const char* QUERY_STAGE = "v_1942";
 
 // ---- scalar functions, lookup, update, tables, enumerations -----------------
 // A dyadic scalar function with a dictionary operand: applied to the values,

@@ -373,15 +373,40 @@ std::string first_unset(const std::string& text) {
 
 // A query that failed for want of a value says which: its table (the
 // prelude holds the name of the table a statement reads in QUERY_TABLE),
-// or a name in the columns LOAD TABLE makes (QUERY_COLUMNS).
-void name_unset() {
+// or a name in the columns LOAD TABLE makes or the values INSERT INTO
+// inserts (QUERY_COLUMNS). False when it finds none.
+bool name_unset() {
     std::string table = local_text(QUERY_TABLE);
     if (!table.empty() && !has_value(table)) {
         std::printf("table not found: %s\n", table.c_str());
-        return;
+        return true;
     }
     std::string name = first_unset(local_text(QUERY_COLUMNS));
     if (!name.empty()) std::printf("name not found: %s\n", name.c_str());
+    return !name.empty();
+}
+
+// The innermost call of the failed statement is a function of the prelude
+// (not a function of the user's that a condition called, whose failure
+// shows itself).
+bool failed_in_prelude() {
+    si_entry top = sitable[std::min<i64>(sidx + depest, SITSIZE - 1)];
+    return top.row >= 0 && DBListM(top.row);
+}
+
+// A statement that failed says why, unless the prelude said it (a message
+// of its own, E_BRANCH_TEXT) or the line of the failed query will (a full
+// workspace or table, the stack): its table or name without a value, else
+// the part of the statement the prelude was carrying out (QUERY_STAGE) and
+// the error's words.
+void say_failure(i64 code) {
+    if (code == E_VALUE && name_unset()) return;
+    if (code == E_BRANCH_TEXT || code == E_WS_FULL || code == E_GLIST_FULL ||
+        code == E_TABLE_FULL || code == E_STACK_FULL || !failed_in_prelude())
+        return;
+    std::string stage = local_text(QUERY_STAGE);
+    const char* words = ErrWords(code);
+    if (!stage.empty() && words) std::printf("%s: %s\n", stage.c_str(), words);
 }
 
 }  // namespace
@@ -396,7 +421,7 @@ i64 PfDo(i64* res, i64 rc, i64 rv, i64 temp, i64 row, i64 depth, i64* io) {
     i64 slot = *io;
     i64 origin = IoOrigin(slot) == 1 ? 1 : 0;
     i64 code = run_query(res, rc, rv, temp, row, depth, io);
-    if (code == E_VALUE) name_unset();
+    if (code) say_failure(code);
     if (GenStore(slot, origin, -1)) return errchk;  // constants 0 and 1 are the origins
     return errchk = code;
 }

@@ -117,6 +117,11 @@ const char* errtext(i64 code) {
     return nullptr;
 }
 
+const char* ErrWords(i64 code) {
+    if (code == said_code && !said.empty()) return said.c_str();
+    return errtext(code);
+}
+
 void errmsg(i64 code) {
     if (code == said_code && !said.empty()) {
         std::printf("Error: %s\n", said.c_str());

@@ -100,6 +100,9 @@ void ErrForget();
 int64_t SayTableFull(const char* what, int64_t most, const char* frees);
 // Message text of an error code, or nullptr when the code has none.
 const char* errtext(int64_t code);
+// The words errmsg prints for the code: those ErrSay left for it, else its
+// message text; nullptr when it has none.
+const char* ErrWords(int64_t code);
 // Prints "Error: " and the code's message on a line of its own.
 void errmsg(int64_t code);
 // The routine of everything not built yet: E_NOT_BUILT, also left in errchk.

@@ -11,8 +11,9 @@ single characters). Random INSERTs then give each table new keys and keys it
 holds, over a small alphabet, so that many a new key is made of characters
 the held keys have: one row, or two or three rows at once (the rows of a
 character matrix as wide as the column, narrower or wider, or a list of
-texts), sometimes the same new key twice; a key as wide as its character
-column sometimes comes with more characters, which the column cuts.
+texts), sometimes the same new key twice, sometimes no row at all (an empty
+matrix, an empty list); a key as wide as its character column sometimes
+comes with more characters, which the column cuts.
 The same statements run in sqlite3, each on a line of its own, so that the
 line of each refusal tells which statement it was.
 
@@ -20,7 +21,9 @@ Every statement must be refused by both or by neither, a refusal for a key
 the table holds must name the first such key, and in the end every table
 must hold the rows of sqlite3's, in the same order (a key of a character
 column without the blanks that pad it to the width). A held key that is
-empty or blank is named in quotes.
+empty or blank is named in quotes; so is a key given twice, when no key is
+held. An INSERT of no row inserts nothing, as sqlite3's INSERT of a SELECT
+of no row.
 """
 import json
 import os
@@ -72,6 +75,10 @@ def zem_insert(rng, table, keys, values):
     one text; or, for several, the rows of a character matrix of the
     column's width, or narrower or wider, or a list of texts; in a character
     column each cut or padded to its width."""
+    if not keys:
+        width = table.width if table.kind != "list" else rng.randint(1, 4)
+        rows = rng.choice([f"0 {width}#'' ''", "()", "(0#<.'''')"])
+        return f"do 'INSERT INTO {table.name} ({rows};!0)'"
     texts = [cut_tail(rng, table, k) for k in keys]
     if len(keys) == 1:
         return f"do 'INSERT INTO {table.name} ({zem_text(texts[0])};{values[0]})'"
@@ -92,6 +99,8 @@ def sql_text(text):
 
 
 def sql_insert(table, keys, values):
+    if not keys:
+        return f"INSERT INTO {table.name} SELECT k, v FROM {table.name} WHERE 0;"
     rows = ",".join(f"({sql_text(k)},{v})" for k, v in zip(keys, values))
     return f"INSERT INTO {table.name} VALUES {rows};"
 
@@ -135,6 +144,8 @@ def statements(rng, tables, inserts):
     for _ in range(inserts):
         for t in tables:
             count = 1 if rng.random() < 0.6 else rng.randint(2, 3)
+            if rng.random() < 0.05:
+                count = 0
             keys = []
             for _ in range(count):
                 if held[t.name] and rng.random() < 0.25:
@@ -212,11 +223,16 @@ def zem_answers(body):
 def expected_answer(t, keys, held):
     """Zem's answer when the statement is refused: the first held key named,
     as the column holds it (a character column's key without its padding),
-    in quotes when it is empty or blank."""
+    in quotes when it is empty or blank; else the first key given twice."""
+    def refusal(k, why):
+        shown = k if k.strip(" ") else f"'{k}'"
+        return f"INSERT INTO {t.name}: the key {shown} {why}\nerror in `do statement"
     for k in keys:
         if k in held:
-            shown = k if k.strip(" ") else f"'{k}'"
-            return f"INSERT INTO {t.name}: the key {shown} is already there\nerror in `do statement"
+            return refusal(k, "is already there")
+    for n, k in enumerate(keys):
+        if k in keys[:n]:
+            return refusal(k, "is given twice")
     return "error in `do statement"
 
 

@@ -108,15 +108,17 @@ TEST_F(ErrorWords, EveryKindOfLineForgetsThem) {
     EXPECT_EQ(Message(E_LENGTH), Plain(E_LENGTH));
 }
 
-// A query that fails inside its own functions prints its closing line, not
-// the error: the words the error left (group refuses a list) are kept no
-// longer than the next line.
+// A query that fails inside its own functions prints the part of the
+// statement it was carrying out with the error's words (group refuses a
+// list), once, then its closing line, not the error's own line; the words
+// are kept no longer than the next line.
 TEST_F(ErrorWords, AFailedQueryLeavesNone) {
     const std::string words = "group >. takes a simple vector, not a list";
     for (const char* next : {"", ")nosuch", "->", "{x", "{nosuch}", "@.x"}) {
         std::string out = Line("do 'LOAD TABLE q (a<->.(1;2))'");
-        EXPECT_TRUE(Has(out, "error in `do statement")) << out;
-        EXPECT_FALSE(Has(out, words)) << out;
+        EXPECT_TRUE(Has(out, "LOAD TABLE q (a<->.(1;2)): " + words + "\nerror in `do statement"))
+            << out;
+        EXPECT_FALSE(Has(out, "Error: " + words)) << out;
         if (!*next) {
             // Until a line begins, they are the words of that failure.
             EXPECT_EQ(Message(E_DOMAIN), "Error: " + words + "\n");
