@@ -93,9 +93,26 @@ static uint64_t beyond(i64 m, const i64* a, const i64* b, const i64* c) {
     return far >> 54;
 }
 
+// The unchecked results of a block settled as the kernel (ari_i) gives
+// them: a sum, difference or product beyond 2^53 in magnitude through a
+// double, and the null where a null takes part.
+template <i64 C>
+static void settle(i64 m, const i64* x, bool xs, const i64* y, bool ys, i64* o) {
+    if constexpr (C != FC_RESIDUE)
+        for (i64 i = 0; i < m; i++)
+            if (beyond(1, o + i, nullptr, nullptr)) o[i] = dbl2int((double)o[i]);
+    auto null = [](i64 a, i64 b, i64 z) { return a == INULL || b == INULL ? INULL : z; };
+    if (xs)
+        for (i64 i = 0; i < m; i++) o[i] = null(x[0], y[i], o[i]);
+    else if (ys)
+        for (i64 i = 0; i < m; i++) o[i] = null(x[i], y[0], o[i]);
+    else
+        for (i64 i = 0; i < m; i++) o[i] = null(x[i], y[i], o[i]);
+}
+
 // Block by block, the results taken unchecked, each block then looked at:
 // where a null takes part, or (but for the residue) a result may lie
-// beyond 2^53 in magnitude, the block is made again by the kernel, as such
+// beyond 2^53 in magnitude, the block's results are settled, as such
 // results alone need the pass through a double and a null's is the null.
 // A sum or difference with the null is beyond 2^53 unless the other
 // operand is too: its results and one operand tell it, its results alone
@@ -121,7 +138,7 @@ static void checked_loop(i64 n, const i64* x, bool xs, const i64* y, bool ys, i6
         if constexpr (sum) far = beyond(m, o, xs || ys ? nullptr : yb, nullptr);
         else if constexpr (results) far = beyond(m, o, a, c);
         else far = a && beyond(m, a, c, nullptr);
-        if (single || far) zipwith(m, xb, xs, yb, ys, o, ari_i<C>);
+        if (single || far) settle<C>(m, xb, xs, yb, ys, o);
     }
 }
 
