@@ -1,6 +1,8 @@
 // Temporal arithmetic: a count added to or taken from a temporal value, and
 // the difference of two values of one temporal type. Each call leaves its
 // status in merr (0 success, MERR_FAIL failure); the caller turns a failure into E_DATETIME_VALUE.
+// A null, of the value or of the count, gives the null: the integer null,
+// or for a datetime or a difference of two the float null.
 #include "datetime/datetime.h"
 #include "values/fcodes.h"
 
@@ -43,6 +45,7 @@ static i64 daytodate(i64 d, i64* out) {
 }
 
 i64 amtime0(i64 code, i64 type, i64 v, i64 n, i64* out) {
+    if (v == INULL || n == INULL) return *out = INULL, status(0);
     i64 f[4];
     if (!ValidTemporal(type, v, f)) return status(MERR_FAIL);
     bool sub = code == FC_SUBTRACT;
@@ -72,6 +75,7 @@ i64 amtime0(i64 code, i64 type, i64 v, i64 n, i64* out) {
 }
 
 i64 amtime0E(i64 code, i64 n, double* out, double v) {
+    if (std::isnan(v) || n == INULL) return *out = NAN, status(0);
     i64 f[7];
     if (!ValidInstant(v, f) || (code == FC_SUBTRACT && n == INT64_MIN)) return status(MERR_FAIL);
     if (code == FC_SUBTRACT) n = -n;
@@ -98,6 +102,7 @@ i64 amtime0E(i64 code, i64 n, double* out, double v) {
 }
 
 i64 amtime1(i64 type, i64 a, i64 b, i64* out) {
+    if (a == INULL || b == INULL) return *out = INULL, status(0);
     i64 fa[4], fb[4];
     if (!ValidTemporal(type, a, fa) || !ValidTemporal(type, b, fb)) return status(MERR_FAIL);
     i64 x, y;
@@ -120,6 +125,7 @@ i64 amtime1(i64 type, i64 a, i64 b, i64* out) {
 }
 
 i64 amtime1E(double* out, double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return *out = NAN, status(0);
     double hi = a > b ? a : b, lo = a > b ? b : a;
     i64 fh[7], fl[7];
     if (!ValidInstant(hi, fh) || !ValidInstant(lo, fl)) return status(MERR_FAIL);

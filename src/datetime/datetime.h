@@ -82,6 +82,8 @@ i64 getval(const char* text, i64 pos, i64 n);
 i64 getdate0(const char* text);
 
 // ---- arithmetic (FC_ADD, FC_SUBTRACT) ------------------------------------------
+// A null value or count gives the null (INULL, or NaN for a datetime or a
+// difference of datetimes), with status 0.
 
 // v + n (v - n for FC_SUBTRACT) for a month/date/minute/second/time v; 0 or MERR_FAIL.
 i64 amtime0(i64 code, i64 type, i64 v, i64 n, i64* out);

@@ -136,7 +136,7 @@ static void put_elem(char* out, i64 to, const val_item* s, i64 e) {
         std::memcpy(&im, p + 16 * e + 8, 8);
         break;
     default:
-        if (to == TFLOAT || to == TCPLX) re = static_cast<double>(WordsOf(s)[e]);
+        if (to == TFLOAT || to == TCPLX) re = WidenInt(WordsOf(s)[e]);
         break;
     }
     if (to == TFLOAT || (to == TCPLX && s->type != TCPLX)) {

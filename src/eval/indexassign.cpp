@@ -41,7 +41,7 @@ static void convert(const val_item* x, i64 n, i64 to, char* out) {
         } else if (x->type == TFLOAT) {
             re = reinterpret_cast<const double*>(in)[k];
         } else {
-            re = (double)reinterpret_cast<const i64*>(in)[k];
+            re = WidenInt(reinterpret_cast<const i64*>(in)[k]);
         }
         d[step * k] = re;
         if (to == TCPLX) d[2 * k + 1] = im;

@@ -1,7 +1,9 @@
 // Grade up and grade down: the permutation of origin-based indices that sorts
 // the elements of a vector or the rows of a higher-rank array. Equal elements
-// keep their order of appearance in both directions; NaN sorts above every
-// number, so the comparison is a total order.
+// keep their order of appearance in both directions. A null comes before
+// every number, as the integer null, the smallest integer, does: NaN sorts
+// below every float (-infinity too), so the comparison is a total order,
+// and the nulls come first going up, last going down.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,10 +24,10 @@ struct grad_node_sta0 {
 
 static int three_way_i(i64 a, i64 b) { return (a > b) - (a < b); }
 
-// Numbers ascending, NaN after every number, NaNs equal to one another.
+// Numbers ascending, NaN before every number, NaNs equal to one another.
 static int three_way_d(double a, double b) {
     bool na = std::isnan(a), nb = std::isnan(b);
-    if (na || nb) return (int)na - (int)nb;
+    if (na || nb) return (int)nb - (int)na;
     return (a > b) - (a < b);
 }
 
@@ -66,12 +68,13 @@ static void sort_records(Node* recs, i64 n, i64 direction, i64* out) {
 constexpr uint64_t SIGN = (uint64_t)1 << 63;
 
 // Unsigned words ordered as the elements they stand for: integers by value,
-// doubles by value with -0 equal to 0 and every NaN above every number (and
-// equal to the other NaNs), characters as signed bytes.
+// doubles by value with -0 equal to 0 and every NaN below every number (and
+// equal to the other NaNs: the key 0, as the integer null's), characters as
+// signed bytes.
 static uint64_t int_key(i64 x) { return (uint64_t)x ^ SIGN; }
 
 static uint64_t float_key(double d) {
-    if (d != d) return UINT64_MAX;
+    if (d != d) return 0;
     if (d == 0) d = 0.0;
     uint64_t b;
     std::memcpy(&b, &d, sizeof b);

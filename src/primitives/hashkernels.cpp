@@ -300,11 +300,11 @@ void idxofz(i64* out, const double* S, i64 nS, const double* V, i64 nV, i64 orig
     index_of<double, InstantKey>(out, S, nS, V, nV, origin, LINEAR_SMALL);
 }
 
-// Integers as doubles in scratch; nullptr (E_WS_FULL in errchk) without it.
+// Integers widened to doubles (WidenInt) in scratch; nullptr (E_WS_FULL in
+// errchk) without it.
 static double* as_doubles(const i64* x, i64 n) {
     double* d = static_cast<double*>(GM_new(TFLOAT, n));
-    if (d)
-        for (i64 i = 0; i < n; i++) d[i] = (double)x[i];
+    if (d) WidenInts(x, n, d);
     return d;
 }
 

@@ -130,7 +130,7 @@ static char* raze_fill(const val_item* list, i64 type, char* out) {
         const char* in = static_cast<const char*>(getptV(it));
         if (type == TFLOAT && it->type != TFLOAT) {
             for (i64 i = 0; i < it->count; i++) {
-                double d = (double)reinterpret_cast<const i64*>(in)[i];
+                double d = WidenInt(reinterpret_cast<const i64*>(in)[i]);
                 std::memcpy(out + 8 * i, &d, 8);
             }
             out += 8 * it->count;

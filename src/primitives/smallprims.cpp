@@ -32,7 +32,7 @@ static i64 fortran_copy(i64 c, i64 v, i64 which) {
         for (i64 j = 0; j < cols; j++) {
             i64 k = i * cols + j;
             double d = x->type == TFLOAT ? static_cast<const double*>(in)[k]
-                                         : (double)static_cast<const i64*>(in)[k];
+                                         : WidenInt(static_cast<const i64*>(in)[k]);
             out[i + rows * j] = d;
         }
     return 0;

@@ -5,10 +5,14 @@
 #include <cmath>
 
 // Integer sums and products wrap (unsigned arithmetic), then pass through a
-// double as the reference arithmetic does; the residue is exact.
+// double as the reference arithmetic does; the residue is exact. A null
+// gives the null, but to maximum and minimum, where it is the smallest
+// integer.
 template <i64 C>
 static inline i64 ari_i(i64 x, i64 y) {
     uint64_t a = (uint64_t)x, b = (uint64_t)y;
+    if constexpr (C != FC_MAX && C != FC_MIN && C != FC_RESIDUE)  // int_residue's own
+        if (x == INULL || y == INULL) return INULL;
     if constexpr (C == FC_ADD) return dbl2int((double)(i64)(a + b));
     else if constexpr (C == FC_SUBTRACT) return dbl2int((double)(i64)(a - b));
     else if constexpr (C == FC_MULTIPLY) return dbl2int((double)(i64)(a * b));
@@ -61,48 +65,103 @@ double ari2fn_f(i64 code, double x, double y) {
 
 i64 Check_clex_d(i64 code, double, double y) { return code == FC_LOG && y < 0; }
 
-// Sum, difference and product: the wrapped result, which passing through a
-// double leaves as it is while its magnitude is at most 2^53.
+// Sum, difference and product wrapped, and the residue, taking a null as
+// the number it is: the kernel (ari_i) where no null takes part and the
+// result lies within 2^53 in magnitude.
 template <i64 C>
-static inline i64 wrapped(i64 x, i64 y) {
+static inline i64 unchecked(i64 x, i64 y) {
     uint64_t a = (uint64_t)x, b = (uint64_t)y;
     if constexpr (C == FC_ADD) return (i64)(a + b);
     else if constexpr (C == FC_SUBTRACT) return (i64)(a - b);
-    else return (i64)(a * b);
+    else if constexpr (C == FC_MULTIPLY) return (i64)(a * b);
+    else return residue_of(x, y);
 }
 
-// The wrapped results block by block, each block then checked for results
-// beyond 2^53 in magnitude, which alone need the pass through a double.
-template <i64 C>
-static void wrapped_loop(i64 n, const i64* x, bool xs, const i64* y, bool ys, i64* out) {
-    constexpr i64 BLOCK = 1024;
+// The top bits of the or of the words of up to three runs of m (b and c
+// may be none), each moved up by 2^53: not 0 where one lies beyond 2^53 in
+// magnitude, the null among them.
+static uint64_t beyond(i64 m, const i64* a, const i64* b, const i64* c) {
     constexpr uint64_t TWO53 = (uint64_t)1 << 53;
+    auto up = [](i64 v) { return (uint64_t)v + TWO53; };
+    uint64_t far = 0;
+    if (!b)
+        for (i64 i = 0; i < m; i++) far |= up(a[i]);
+    else if (!c)
+        for (i64 i = 0; i < m; i++) far |= up(a[i]) | up(b[i]);
+    else
+        for (i64 i = 0; i < m; i++) far |= up(a[i]) | up(b[i]) | up(c[i]);
+    return far >> 54;
+}
+
+// The unchecked results of a block settled as the kernel (ari_i) gives
+// them: a sum, difference or product beyond 2^53 in magnitude through a
+// double, and the null where a null takes part.
+template <i64 C>
+static void settle(i64 m, const i64* x, bool xs, const i64* y, bool ys, i64* o) {
+    if constexpr (C != FC_RESIDUE)
+        for (i64 i = 0; i < m; i++)
+            if (beyond(1, o + i, nullptr, nullptr)) o[i] = dbl2int((double)o[i]);
+    auto null = [](i64 a, i64 b, i64 z) { return a == INULL || b == INULL ? INULL : z; };
+    if (xs)
+        for (i64 i = 0; i < m; i++) o[i] = null(x[0], y[i], o[i]);
+    else if (ys)
+        for (i64 i = 0; i < m; i++) o[i] = null(x[i], y[0], o[i]);
+    else
+        for (i64 i = 0; i < m; i++) o[i] = null(x[i], y[i], o[i]);
+}
+
+// Block by block, the results taken unchecked, each block then looked at:
+// where a null takes part, or (but for the residue) a result may lie
+// beyond 2^53 in magnitude, the block's results are settled, as such
+// results alone need the pass through a double and a null's is the null.
+// A sum or difference with the null is beyond 2^53 unless the other
+// operand is too: its results and one operand tell it, its results alone
+// beside a single operand. Of a product its results and every operand
+// tell it, of a residue every operand; one on both sides (x*x) is read
+// once.
+template <i64 C>
+static void checked_loop(i64 n, const i64* x, bool xs, const i64* y, bool ys, i64* out) {
+    constexpr i64 BLOCK = 1024;
+    constexpr bool sum = C == FC_ADD || C == FC_SUBTRACT;
+    constexpr bool results = C != FC_RESIDUE;
+    bool single = (xs && beyond(1, x, nullptr, nullptr)) || (ys && beyond(1, y, nullptr, nullptr));
     for (i64 b = 0; b < n; b += BLOCK) {
         i64 m = n - b < BLOCK ? n - b : BLOCK;
         i64* o = out + b;
-        zipwith(m, xs ? x : x + b, xs, ys ? y : y + b, ys, o, wrapped<C>);
-        uint64_t far = 0;
-        for (i64 i = 0; i < m; i++) far |= ((uint64_t)o[i] + TWO53) >> 54;
-        if (far)
-            for (i64 i = 0; i < m; i++) o[i] = dbl2int((double)o[i]);
+        const i64 *xb = xs ? x : x + b, *yb = ys ? y : y + b;
+        zipwith(m, xb, xs, yb, ys, o, unchecked<C>);
+        // the runs of the operands that are not single, each once
+        const i64* a = xs ? nullptr : xb;
+        const i64* c = ys || yb == xb ? nullptr : yb;
+        if (!a) a = c, c = nullptr;
+        bool far;
+        if constexpr (sum) far = beyond(m, o, xs || ys ? nullptr : yb, nullptr);
+        else if constexpr (results) far = beyond(m, o, a, c);
+        else far = a && beyond(m, a, c, nullptr);
+        if (single || far) settle<C>(m, xb, xs, yb, ys, o);
     }
 }
 
 void ari_loop_i(i64 code, i64 n, const i64* x, bool xs, const i64* y, bool ys, i64* out) {
     with_arith(code, [&]<i64 C>() {
-        if constexpr (C == FC_ADD || C == FC_SUBTRACT || C == FC_MULTIPLY)
-            wrapped_loop<C>(n, x, xs, y, ys, out);
+        if constexpr (C == FC_ADD || C == FC_SUBTRACT || C == FC_MULTIPLY || C == FC_RESIDUE)
+            checked_loop<C>(n, x, xs, y, ys, out);
         else if constexpr (int_kernel<C>) zipwith(n, x, xs, y, ys, out, ari_i<C>);
     });
 }
 
-// Float arithmetic on elements of either kind, an integer read as a double
-// element by element.
+// An element of either kind as a double: an integer widened.
+static inline double as_float(i64 x) { return WidenInt(x); }
+static inline double as_float(double x) { return x; }
+
+// Float arithmetic on elements of either kind, an integer widened element
+// by element.
 template <class X, class Y>
 static void float_loop(i64 code, i64 n, const X* x, bool xs, const Y* y, bool ys, double* out) {
     with_arith(code, [&]<i64 C>() {
         if constexpr (float_kernel<C>)
-            zipwith(n, x, xs, y, ys, out, [](X a, Y b) { return ari_f<C>((double)a, (double)b); });
+            zipwith(n, x, xs, y, ys, out,
+                    [](X a, Y b) { return ari_f<C>(as_float(a), as_float(b)); });
     });
 }
 

@@ -209,7 +209,10 @@ i64 clex_dyadic_process(i64 code, complex2* out, complex2 x, complex2 y) {
         } else if (iszero(y)) r = I0;
         else return E_DOMAIN;
         break;
-    case FC_CIRCLE: clex_circle_dyc(&r, (i64)std::trunc(x.real), y); break;
+    case FC_CIRCLE:
+        if (std::isnan(x.real)) r = complex2(NAN, 0.0);  // the null's number
+        else clex_circle_dyc(&r, (i64)std::trunc(x.real), y);
+        break;
     default: return 0;  // no complex form: nothing written
     }
     clex_clean(&r);
@@ -219,8 +222,13 @@ i64 clex_dyadic_process(i64 code, complex2* out, complex2 x, complex2 y) {
 
 // Real operands take the real function's power and logarithm, unless that
 // is the float null of two finite numbers other than 0, one negative: such
-// a power or logarithm is complex.
+// a power or logarithm is complex. A null (a widened integer null too)
+// gives the float null, to circle as the circle's number as well.
 i64 clex_dyadic_real(i64 code, complex2* out, complex2 x, complex2 y) {
+    if (ComplexFold(code) && (std::isnan(x.real) || std::isnan(y.real))) {
+        *out = complex2(NAN, 0.0);
+        return 0;
+    }
     if ((code == FC_POWER || code == FC_LOG) && x.imag == 0 && y.imag == 0) {
         double r = ari2fn_f(code, x.real, y.real);
         bool complex_one = std::isnan(r) && std::isfinite(x.real) && std::isfinite(y.real) &&
@@ -284,7 +292,7 @@ complex2 xvax(const val_item* v, i64 i) {
     const void* d = getptV(const_cast<val_item*>(v));
     switch (v->type) {
     case TBOOL:
-    case TINT: return complex2((double)((const i64*)d)[i], 0.0);
+    case TINT: return complex2(WidenInt(((const i64*)d)[i]), 0.0);
     case TFLOAT: return complex2(((const double*)d)[i], 0.0);
     case TCPLX: return ((const complex2*)d)[i];
     default: return I0;

@@ -9,13 +9,22 @@
 #include <cstring>
 #include <type_traits>
 
-// naneq: two NaNs are equal (both sides floats); an integer compared with a
-// double is read as a double.
+// An integer element compared with a float: read widened (WidenInt), so
+// the integer null is the float null.
+struct widened {
+    i64 v;
+    operator double() const { return WidenInt(v); }
+};
+template <class T>
+constexpr bool floatlike = std::is_same_v<T, double> || std::is_same_v<T, widened>;
+
+// naneq: two NaNs are equal (both sides floats).
 template <class X, class Y>
 static inline bool same(X a, Y b, bool naneq) {
-    if constexpr (std::is_same_v<X, double> && std::is_same_v<Y, double>)
-        return a == b || (naneq && std::isnan(a) && std::isnan(b));
-    else return a == b;
+    if constexpr (floatlike<X> && floatlike<Y>) {
+        double p = a, q = b;
+        return p == q || (naneq && std::isnan(p) && std::isnan(q));
+    } else return a == b;
 }
 
 // <= and >= are "less, or equal" and "greater, or equal": the comparison
@@ -25,14 +34,17 @@ static inline bool same(X a, Y b, bool naneq) {
 template <bool GE, class X, class Y>
 static void order_or_equal(i64 n, const X* x, bool xs, const Y* y, bool ys, i64* out, bool naneq) {
     auto plain = [](X a, Y b) { return (i64)(GE ? a >= b : a <= b); };
-    if constexpr (std::is_same_v<X, double> && std::is_same_v<Y, double>) {
-        if (naneq && ((xs && std::isnan(x[0])) || (ys && std::isnan(y[0])))) {
-            zipwith(n, x, xs, y, ys, out, [](X a, Y b) { return (i64)(a != a && b != b); });
+    if constexpr (floatlike<X> && floatlike<Y>) {
+        auto nan = [](double v) { return v != v; };
+        if (naneq && ((xs && nan(x[0])) || (ys && nan(y[0])))) {
+            zipwith(n, x, xs, y, ys, out, [nan](X a, Y b) { return (i64)(nan(a) && nan(b)); });
             return;
         }
         if (naneq && !xs && !ys) {
-            zipwith(n, x, xs, y, ys, out,
-                    [](X a, Y b) { return (i64)((GE ? a >= b : a <= b) || (a != a && b != b)); });
+            zipwith(n, x, xs, y, ys, out, [nan](X a, Y b) {
+                double p = a, q = b;
+                return (i64)((GE ? p >= q : p <= q) || (nan(p) && nan(q)));
+            });
             return;
         }
     }
@@ -81,10 +93,10 @@ static i64 compare_elements(i64 code, i64 n, const sopnd* l, const sopnd* r, i64
                 false);
     } else if (WordType(lt) && WordType(rt)) {
         cmp_run(code, n, (const i64*)l->p, l->one, (const i64*)r->p, r->one, out, false);
-    } else if (WordType(lt)) {
-        cmp_run(code, n, (const i64*)l->p, l->one, (const double*)r->p, r->one, out, false);
+    } else if (WordType(lt)) {  // integers against floats: two nulls are equal
+        cmp_run(code, n, (const widened*)l->p, l->one, (const double*)r->p, r->one, out, true);
     } else if (WordType(rt)) {
-        cmp_run(code, n, (const double*)l->p, l->one, (const i64*)r->p, r->one, out, false);
+        cmp_run(code, n, (const double*)l->p, l->one, (const widened*)r->p, r->one, out, true);
     } else {
         // A float null equals a float null, a datetime null a datetime null.
         bool naneq = lt == rt && (lt == TFLOAT || lt == TDATETIME);
@@ -130,8 +142,8 @@ bool CompareSingles(i64 code, val_item* res, const val_item* l, const val_item* 
     if (l->type != TFLOAT && r->type != TFLOAT) {
         cmp_run(code, 1, &l->dim0, true, &r->dim0, true, &out, false);
     } else {
-        double x = SingleValue(l), y = SingleValue(r);
-        cmp_run(code, 1, &x, true, &y, true, &out, l->type == TFLOAT && r->type == TFLOAT);
+        double x = SingleValue(l), y = SingleValue(r);  // an integer widened
+        cmp_run(code, 1, &x, true, &y, true, &out, true);
     }
     SingleInto(res, TBOOL, std::max(l->rank, r->rank), out);
     return true;

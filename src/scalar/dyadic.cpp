@@ -21,7 +21,7 @@ static bool pairs_match(const sopnd* l, const sopnd* r) {
 
 // Binomial of integers: every pair within the exact coefficient's reach;
 // *wide is set when a result lies beyond the integers (the result is then
-// a float).
+// a float). A pair with a null has the null for its result.
 static i64 binomial_prechecks(const sopnd* l, const sopnd* r, bool* wide) {
     if (l->d.type > TINT || r->d.type > TINT) return ErrSay(E_DOMAIN, BINOMIAL_INTEGERS);
     if (!pairs_match(l, r)) return 0;
@@ -29,8 +29,8 @@ static i64 binomial_prechecks(const sopnd* l, const sopnd* r, bool* wide) {
     const i64* y = (const i64*)r->p;
     for (i64 i = 0, n = paircount(l, r); i < n; i++) {
         i64 a = x[at(l, i)], b = y[at(r, i)];
-        if (biochk(a, b)) return ErrSay(E_DOMAIN, BINOMIAL_RANGE);
-        if (!*wide && !WithinIntegers(binomial(a, b))) *wide = true;
+        if (BinomialBeyond(a, b)) return ErrSay(E_DOMAIN, BINOMIAL_RANGE);
+        if (!*wide && a != INULL && b != INULL && !WithinIntegers(binomial(a, b))) *wide = true;
     }
     return 0;
 }
@@ -199,11 +199,11 @@ i64 PfScalar(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
         err = date_loop(code, n, &L, &R, out);
     } else if (type == TCPLX) {
         err = complex_loop(code, n, &L, &R, (complex2*)out);
-        if (!err) IntV(-1, res);
+        if (!err) NarrowResult(res, isinttype(lt) && isinttype(rt));
     } else if (type == TINT) {
         ari_loop_i(code, n, (const i64*)L.p, L.one, (const i64*)R.p, R.one, (i64*)out);
     } else if (code == FC_BINOMIAL) {  // beyond the integers
-        zipwith(n, (const i64*)L.p, L.one, (const i64*)R.p, R.one, (double*)out, binomial);
+        zipwith(n, (const i64*)L.p, L.one, (const i64*)R.p, R.one, (double*)out, BinomialOrNull);
     } else {
         ari_loop_f(code, n, L.p, isinttype(lt), L.one, R.p, isinttype(rt), R.one, (double*)out);
     }

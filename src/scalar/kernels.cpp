@@ -44,7 +44,7 @@ bool CircleCodes(const val_item* v) {
     if (!isinttype(v->type)) return false;
     const i64* x = (const i64*)getptV(const_cast<val_item*>(v));
     for (i64 i = 0; i < v->count; i++)
-        if (x[i] < -12 || x[i] > 11) return false;
+        if ((x[i] < -12 && x[i] != INULL) || x[i] > 11) return false;
     return true;
 }
 

@@ -1,6 +1,8 @@
 // Monadic scalar functions: real operands in double precision, complex
 // operands (and logarithms of negatives) through the complex kernel; every
-// result is narrowed afterwards.
+// result is narrowed afterwards. A null gives the null: an integer's is
+// widened to the float null, which every kernel keeps, and narrows back
+// with the integers.
 #include "scalar/scalar.h"
 #include "values/registers.h"
 
@@ -10,7 +12,7 @@ template <i64 C>
 static inline double mon_f(double x) {
     if constexpr (C == FC_IDENTITY) return x;
     else if constexpr (C == FC_NEGATE) return -x;
-    else if constexpr (C == FC_SIGNUM) return x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0;
+    else if constexpr (C == FC_SIGNUM) return x > 0 ? 1.0 : x < 0 ? -1.0 : x == 0 ? 0.0 : x;
     else if constexpr (C == FC_RECIPROCAL) return 1 / x;
     else if constexpr (C == FC_CEILING) return std::ceil(x);
     else if constexpr (C == FC_FLOOR) return std::floor(x);
@@ -18,7 +20,8 @@ static inline double mon_f(double x) {
     else if constexpr (C == FC_LN) return std::log(x);
     else if constexpr (C == FC_MAGNITUDE) return x >= 0 ? x : -x;
     // Whole numbers only (mon_checks); a huge one is no 64-bit integer.
-    else if constexpr (C == FC_FACTORIAL) return x > 170 ? INFINITY : PfFact(dbl2int(x));
+    else if constexpr (C == FC_FACTORIAL)
+        return x != x ? x : x > 170 ? INFINITY : PfFact(dbl2int(x));
     else if constexpr (C == FC_PITIMES) return ZPI * x;
     else return 0.0;
 }
@@ -99,6 +102,6 @@ i64 PfScalar0(i64 code, i64 res, i64 rc, i64 rv) {
         if (cplx) clex_mon0(code, n, (complex2*)out, z);
         else mon_loop(code, n, x, (double*)out);
     }
-    IntV(-1, res);
+    NarrowResult(res, isinttype(type));
     return errchk = 0;
 }

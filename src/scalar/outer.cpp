@@ -104,8 +104,9 @@ static i64 outer_binomial(i64 nl, const i64* x, bool xs, i64 nr, const i64* y, b
                           double* out) {
     for (i64 i = 0; i < nl; i++)
         for (i64 j = 0; j < nr; j++)
-            if (biochk(x[xs ? 0 : i], y[ys ? 0 : j])) return ErrSay(E_DOMAIN, BINOMIAL_RANGE);
-    table(nl, x, xs, nr, y, ys, out, binomial);
+            if (BinomialBeyond(x[xs ? 0 : i], y[ys ? 0 : j]))
+                return ErrSay(E_DOMAIN, BINOMIAL_RANGE);
+    table(nl, x, xs, nr, y, ys, out, BinomialOrNull);
     return 0;
 }
 
@@ -157,6 +158,6 @@ i64 PfOuterp(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
         if (tol) outer_real<true>(f, nl, x, L.one, nr, y, R.one, (double*)out);
         else outer_real<false>(f, nl, x, L.one, nr, y, R.one, (double*)out);
     }
-    IntV(-1, res);
+    NarrowResult(res, isinttype(L.d.type) && isinttype(R.d.type));
     return errchk = 0;
 }

@@ -45,9 +45,9 @@ inline bool whole(double y) { return std::isfinite(y) && y == std::trunc(y); }
 i64 PfScalar(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv);
 // A boolean, integer or float held as one element in its descriptor.
 inline bool SingleNumber(const val_item* v) { return isoneV(v) && v->type <= TFLOAT; }
-// Its element as a double, as the array path widens it.
+// Its element as a double, as the array path widens it (WidenInt).
 inline double SingleValue(const val_item* v) {
-    if (v->type != TFLOAT) return (double)v->dim0;
+    if (v->type != TFLOAT) return WidenInt(v->dim0);
     double x;
     __builtin_memcpy(&x, &v->dim0, sizeof x);
     return x;
@@ -86,9 +86,9 @@ inline bool SinglesCode(i64 code) { return ArithSinglesCode(code) || CompareCode
 // Two single integers or truth values under a sum, a difference or a
 // comparison, the most frequent case in loops, without the general
 // dispatch: what the kernels give. WordKernel takes operands known to be
-// single (isoneV) and of these types; a sum beyond 2^53 in magnitude is left
-// to the kernels (its pass through a double). False, nothing written,
-// otherwise.
+// single (isoneV) and of these types; a sum beyond 2^53 in magnitude, or of
+// a null, is left to the kernels (its pass through a double, the null).
+// False, nothing written, otherwise.
 inline bool WordKernel(i64 code, val_item* out, const val_item* l, const val_item* r) {
     i64 x = l->dim0, y = r->dim0, rank = l->rank > r->rank ? l->rank : r->rank;
     constexpr i64 EXACT = i64(1) << 53;
@@ -96,6 +96,7 @@ inline bool WordKernel(i64 code, val_item* out, const val_item* l, const val_ite
     switch (code) {
     case FC_ADD:
     case FC_SUBTRACT:
+        if (x == INULL || y == INULL) return false;
         z = (i64)(code == FC_ADD ? (uint64_t)x + (uint64_t)y : (uint64_t)x - (uint64_t)y);
         if (z > EXACT || z < -EXACT) return false;
         SingleInto(out, TINT, rank, z);
@@ -129,6 +130,12 @@ i64 gcd(i64 a, i64 b);
 // Binomial of k (left) and n (right) by the sign rules; the caller has
 // checked the pair with biochk.
 double binomial(i64 k, i64 n);
+// The same where k or n may be the null, which gives the float null; and
+// whether such a pair is beyond the coefficient's reach (biochk).
+inline double BinomialOrNull(i64 k, i64 n) {
+    return k == INULL || n == INULL ? NAN : binomial(k, n);
+}
+inline bool BinomialBeyond(i64 k, i64 n) { return k != INULL && n != INULL && biochk(k, n); }
 // Why a binomial is refused: an argument that is no integer, or a pair
 // beyond the exact coefficient's reach (biochk).
 extern const char* const BINOMIAL_INTEGERS;
@@ -158,7 +165,8 @@ inline bool AllTruths(const T* t, i64 n) {
         if (t[q] != 0 && t[q] != 1) return false;
     return true;
 }
-// The left argument circle takes: integers from _12 to 11.
+// The left argument circle takes: integers from _12 to 11, and the null,
+// whose circle function is the null.
 bool CircleCodes(const val_item* v);
 i64 logic1_i(i64 code, i64 a, i64 b);
 i64 logic1_f(i64 code, double x, double y);
@@ -228,7 +236,8 @@ inline double ari_f(double x, double y) {
     // side, as reduce skips it.
     else if constexpr (C == FC_MAX) return x > y || y != y ? x : y;
     else if constexpr (C == FC_MIN) return y > x || y != y ? x : y;
-    else if constexpr (C == FC_POWER) return std::pow(x, y);
+    // A null gives the null, also where pow gives 1 (a power 0, a base 1).
+    else if constexpr (C == FC_POWER) return x != x || y != y ? x + y : std::pow(x, y);
     else if constexpr (C == FC_LOG) return x == y ? 1.0 : std::log(y) / std::log(x);
     else if constexpr (C == FC_RESIDUE) return x == 0 ? y : y - x * std::floor(1e-13 + y / x);
     else return 0.0;
@@ -236,13 +245,15 @@ inline double ari_f(double x, double y) {
 
 // y modulo x for integers, exactly: the residue takes x's sign, and x = 0
 // gives y. x = -1 is taken apart: the most negative y would overflow the
-// remainder.
-inline i64 int_residue(i64 x, i64 y) {
+// remainder. residue_of takes the null as the number it is; int_residue
+// gives the null of a null.
+inline i64 residue_of(i64 x, i64 y) {
     if (x == 0) return y;
     if (x == -1) return 0;
     i64 r = y % x;
     return r != 0 && (r < 0) != (x < 0) ? r + x : r;
 }
+inline i64 int_residue(i64 x, i64 y) { return x == INULL || y == INULL ? INULL : residue_of(x, y); }
 
 // The larger (FC_MAX) or the smaller (FC_MIN) of two integers: one of them,
 // exactly, whatever their size.

@@ -51,6 +51,12 @@ i64 NarrowIntNulls(i64 vidx) {
     return 0;
 }
 
+i64 NarrowResult(i64 vidx, bool ints) {
+    IntV(-1, vidx);
+    if (ints && vtable[vidx].type == TFLOAT) NarrowIntNulls(vidx);
+    return 0;
+}
+
 i64 IntB(i64 cidx, i64 vidx) {
     val_item* v = opnd(cidx, vidx);
     if (v->type != TINT) return 0;

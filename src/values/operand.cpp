@@ -45,7 +45,7 @@ const double* sopnd_doubles(const sopnd* o) {
     double* d = (double*)GM_new(TFLOAT, n);
     if (!d) return nullptr;
     const i64* w = (const i64*)o->p;
-    for (i64 i = 0; i < n; i++) d[i] = (double)w[i];
+    WidenInts(w, n, d);
     return d;
 }
 
@@ -59,7 +59,7 @@ const complex2* sopnd_complex(const sopnd* o) {
         for (i64 i = 0; i < n; i++) z[i] = complex2(f[i], 0.0);
     } else {
         const i64* w = (const i64*)o->p;
-        for (i64 i = 0; i < n; i++) z[i] = complex2((double)w[i], 0.0);
+        for (i64 i = 0; i < n; i++) z[i] = complex2(WidenInt(w[i]), 0.0);
     }
     return z;
 }

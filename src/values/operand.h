@@ -32,12 +32,12 @@ i64 sopnd_load(sopnd* o, i64 c, i64 v, i64 res);
 i64 sopnd_load_pair(sopnd* l, sopnd* r, i64 res, i64 lc, i64 lv, i64 rc, i64 rv);
 // Re-reads the data address after an allocation (the collector may move it).
 void sopnd_refresh(sopnd* o);
-// The operand's elements as doubles (booleans and integers converted into
-// scratch); its own data for a float operand. nullptr, with E_WS_FULL in
+// The operand's elements as doubles (booleans and integers widened into
+// scratch, WidenInt); its own data for a float operand. nullptr, with E_WS_FULL in
 // errchk, when the scratch cannot be had.
 const double* sopnd_doubles(const sopnd* o);
 // The operand's elements as complex numbers, converted into scratch as
-// needed; nullptr as sopnd_doubles.
+// needed (an integer widened); nullptr as sopnd_doubles.
 const complex2* sopnd_complex(const sopnd* o);
 
 // ---- numbers ------------------------------------------------------------------

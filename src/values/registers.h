@@ -57,8 +57,9 @@ void SetNames(i64 flag, i64 kind, i64 target, i64 lc, i64 lv, i64 rc, i64 rv);
 void SetNames1(i64 c, i64 v);
 
 // ---- operand widening -------------------------------------------------------
-// Scratch copies of the loaded operands as doubles or complex numbers; they
-// live until the end of the primitive application.
+// Scratch copies of the loaded operands as doubles or complex numbers, the
+// integers widened by WidenInt (values/values.h); they live until the end of
+// the primitive application.
 
 extern double ltm, rtm;  // a single left or right element as a double
 extern double* ltmp;     // left elements widened (complex: pairs)

@@ -487,7 +487,7 @@ static void widen_elem(char* out, const val_item* v, i64 k, i64 to) {
     } else {
         i64 x;
         std::memcpy(&x, p + 8 * k, 8);
-        re = static_cast<double>(x);
+        re = WidenInt(x);
     }
     std::memcpy(out, &re, 8);
     if (to == TCPLX) std::memcpy(out + 8, &im, 8);

@@ -138,6 +138,15 @@ static_assert(sizeof(complex2) == 16, "complex element must be 16 bytes");
 
 constexpr i64 INULL = INT64_MIN;  // the integer null
 
+// An integer where a float is wanted, in every place an integer meets a
+// float (arithmetic, comparison, catenation, assignment, the operators'
+// operands): its value, and the integer null becomes the float null.
+inline double WidenInt(i64 x) { return x == INULL ? NAN : (double)x; }
+// n integers widened so into out.
+inline void WidenInts(const i64* in, i64 n, double* out) {
+    for (i64 i = 0; i < n; i++) out[i] = WidenInt(in[i]);
+}
+
 // Bytes of data of n elements of a type (a character vector keeps a
 // terminating zero).
 i64 typC(i64 type, i64 n);
@@ -296,6 +305,9 @@ i64 IntV(i64 cidx, i64 vidx);
 // NaN stands for a fold of integer nulls alone: when every other element
 // narrows, each NaN becomes the integer null.
 i64 NarrowIntNulls(i64 vidx);
+// IntV of a result of the scalar functions; where every operand was an
+// integer (ints), a null's float null then narrows with the integers.
+i64 NarrowResult(i64 vidx, bool ints);
 i64 IntB(i64 cidx, i64 vidx);
 int iequal(i64 a, i64 b);
 // Tolerant equality: |x-y| <= 1e-13 * max(|x|,|y|). Infinities compare

@@ -15,7 +15,7 @@ static i64 widen_real(i64 type, i64 n, i64 single, i64 op1, double op2, const i6
                       const double* o2, double* one, double** many) {
     if (type != TBOOL && type != TINT && type != TFLOAT) return E_DOMAIN;
     if (single) {
-        *one = type == TFLOAT ? op2 : (double)op1;
+        *one = type == TFLOAT ? op2 : WidenInt(op1);
         return 0;
     }
     double* d = (double*)GM_new(TFLOAT, n);
@@ -24,8 +24,7 @@ static i64 widen_real(i64 type, i64 n, i64 single, i64 op1, double op2, const i6
     *many = d;
     if (type == TFLOAT)
         for (i64 i = 0; i < n; i++) d[i] = o2[i];
-    else
-        for (i64 i = 0; i < n; i++) d[i] = (double)o1[i];
+    else WidenInts(o1, n, d);
     return 0;
 }
 
@@ -61,7 +60,7 @@ static i64 widen_complex(const val_item* v, double** many) {
             d[2 * i + 1] = ((const double*)src)[2 * i + 1];
             break;
         default:
-            d[2 * i] = (double)((const i64*)src)[i];
+            d[2 * i] = WidenInt(((const i64*)src)[i]);
             d[2 * i + 1] = 0.0;
             break;
         }

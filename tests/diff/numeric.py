@@ -16,8 +16,9 @@ Kinds (each case is one of them, taken in turn):
   infinity where it is beyond the range, never a float null.
 - extreme: maximum and minimum of integers up to 2^63 in magnitude, the
   nulls and infinities among them: always one of the integers.
-- residue: residues of such integers, exact, with the residue's sign rule;
-  under an inner product's sum the sums go through doubles as +/ does.
+- residue: residues of such integers, exact, with the residue's sign rule,
+  the null's the null; under an inner product's sum the sums go through
+  doubles as +/ does.
 
 Each expression takes one of the forms: top level, reduce, scan (but of
 complex numbers, which scan does not take), outer product, inner product,
@@ -152,7 +153,10 @@ def exact_quotient(x, y):
 
 
 def residue(x, y):
-    """y modulo x with x's sign; x = 0 gives y."""
+    """y modulo x with x's sign; x = 0 gives y; the integer null gives the
+    null."""
+    if INT_NULL in (x, y):
+        return INT_NULL
     return y if x == 0 else y % x
 
 

@@ -2,14 +2,26 @@
 """Every scalar function in every form against a Python model: random
 operands holding float and integer nulls, infinities and integers near
 2^63, fed to a Zem binary at the top level, under each, in reduce and scan
-(along either axis), in the outer product and in the inner product, every
-value checked against the model of the manual's rules.
+(along either axis), in the outer product and in the inner product, the
+monadic functions at the top level and under each, and the places where an
+integer becomes a float (catenation, lamination, raze, indexed assignment,
+a query's SUM by groups), every value checked against the model of the
+manual's rules.
 
     scalarforms.py ZEM [COUNT] [SEED] [--fn F] [--form FORM] [--show N]
+                   [--no-fold-nulls]
 
-The model is the scalar function at the top level, and the rules the manual
-states for the forms:
+Functions: the dyadic ones by their symbols, the monadic ones as m and the
+symbol (m- negate, m|. factorial), and "," for the widenings. The model is
+the scalar function at the top level, and the rules the manual states for
+the forms:
 
+- an integer meeting a float is widened, its null becoming the float null
+  (in arithmetic and comparisons, catenation, assignment, the operators'
+  operands); a null gives the null in every function but maximum and
+  minimum, where the integer null is the smallest integer: the integer
+  null where the result is an integer (or narrows to integers from integer
+  operands), else the float null;
 - each applies the scalar function to one-element vectors;
 - the operators (outer and inner product, reduce, scan) compute sums,
   differences, products and quotients in floats, and maximum, minimum,
@@ -29,8 +41,10 @@ states for the forms:
 - an inner product reduces by f, as reduce does, the join of each row and
   column made by g as the outer product makes it.
 
-Prints the count of mismatches by function and form, the first few (--show,
-default 5), and exits 1 when there is any. Used by
+Prints the count of mismatches by function and form (those of reduce, scan
+and the inner product apart), the first few (--show, default 5), and exits
+1 when there is any; --no-fold-nulls leaves the integer null out of the
+operands of reduce, scan and the inner product. Used by
 tests/scripted/scalar_forms.py with a fixed seed."""
 import argparse
 import cmath
@@ -47,8 +61,23 @@ TWO63 = 2**63
 LOGIC = ["&", "^"]
 COMPARE = ["<", "<=", ">=", ">", "~=", "="]
 ARITH = ["+", "-", "*", "%", "~.", "_.", "*.", "%.", "|", "|.", "@"]
-FNS = LOGIC + COMPARE + ARITH
-FORMS = ["top", "each", "outer", "reduce", "reduce1", "scan", "scan1", "inner"]
+MONADIC = ["m" + s for s in ARITH]  # m- is negate, m|. factorial, ...
+WIDEN = [","]  # catenation, lamination, raze, indexed assignment, a query's SUM
+FNS = LOGIC + COMPARE + ARITH + MONADIC + WIDEN
+DYADIC_FORMS = ["top", "each", "outer", "reduce", "reduce1", "scan", "scan1", "inner"]
+FOLD_FORMS = ["reduce", "reduce1", "scan", "scan1", "inner"]
+MONADIC_FORMS = ["mtop", "meach"]
+WIDEN_FORMS = ["cat", "laminate", "raze", "assign", "do"]
+FORMS = DYADIC_FORMS + MONADIC_FORMS + WIDEN_FORMS
+
+
+def forms_of(f):
+    """The forms function f takes."""
+    if f in MONADIC:
+        return MONADIC_FORMS
+    if f in WIDEN:
+        return WIDEN_FORMS
+    return DYADIC_FORMS
 INTEGERS = "integers: a float is refused, even a whole one (_. makes it an integer)"
 FLOATS_MSG = "binomial |. takes " + INTEGERS
 RANGE_MSG = "binomial k|.n is beyond its range: the smaller of k and n-k must be at most 514"
@@ -71,8 +100,9 @@ def isnan(x):
 
 
 def dbl(x):
-    """An integer or float as the double the C code reads it as."""
-    return float(x)
+    """An integer or float as a double: an integer is widened, its null
+    becoming the float null (wherever an integer meets a float)."""
+    return NAN if x == INT_NULL and isinstance(x, int) else float(x)
 
 
 def dbl2int(d):
@@ -101,7 +131,10 @@ def floor(x):
 
 
 def cpow(x, y):
-    """The C library's pow."""
+    """The C library's pow, but a null gives the null (pow gives 1 of a
+    base 1 or a power 0)."""
+    if isnan(x) or isnan(y):
+        return NAN
     if x == 0 and y < 0:
         return INF
     try:
@@ -154,7 +187,10 @@ def int_residue(x, y):
 
 
 def int_ari(f, x, y):
-    """The integer kernel of the top level."""
+    """The integer kernel of the top level: a null gives the null, but to
+    maximum and minimum, where it is the smallest integer."""
+    if f not in ("~.", "_.") and INT_NULL in (x, y):
+        return INT_NULL
     if f in "+-*":
         v = {"+": x + y, "-": x - y, "*": x * y}[f]
         return dbl2int(float(wrap(v)))
@@ -193,6 +229,9 @@ def op_compare(f, x, y, tol):
 
 
 def biochk(a, b):
+    """A pair beyond the exact coefficient's reach; a null is none."""
+    if INT_NULL in (a, b):
+        return False
     if a >= 0 and b >= 0:
         k = min(a, b - a)
     elif a >= 0:
@@ -220,7 +259,10 @@ def binomial(k, n):
 
 
 def binomial_value(k, n):
-    """As a double, which the C code computes from the factors (close)."""
+    """As a double, which the C code computes from the factors (close); a
+    null gives the float null."""
+    if INT_NULL in (k, n):
+        return NAN
     v = binomial(k, n)
     try:
         return float(v)
@@ -232,8 +274,11 @@ def binomial_value(k, n):
 
 
 def circle(k, y):
-    """k@y for a real y where the result is real (the pools keep to those)."""
-    y = float(y)
+    """k@y for a real y where the result is real (the pools keep to those);
+    a null, of the number k or of y, gives the null."""
+    y = dbl(y)
+    if k == INT_NULL or isnan(y):
+        return NAN
     fs = {1: math.sin, 2: math.cos, 3: math.tan, 5: math.sinh, 6: math.cosh, 7: math.tanh,
           -3: math.atan, -5: math.asinh, 0: lambda v: math.sqrt(1 - v * v),
           -1: math.asin, -2: math.acos, 4: lambda v: math.sqrt(1 + v * v),
@@ -345,7 +390,8 @@ def top(f, x, y):
             raise Refused("domain error")
         return [int(bool(a) or bool(b)) if f == "&" else int(bool(a) and bool(b)) for a, b in ps]
     if f in COMPARE:
-        naneq = x.kind == "float" and y.kind == "float"
+        # an integer against a float is widened: its null is the float null
+        naneq = True
         if ints:
             return [compare(f, a, b, False) for a, b in ps]
         return [compare(f, dbl(a), dbl(b), naneq) for a, b in ps]
@@ -354,14 +400,15 @@ def top(f, x, y):
             raise Refused(FLOATS_MSG)
         if any(biochk(a, b) for a, b in ps):
             raise Refused(RANGE_MSG)
-        vals = [binomial(a, b) for a, b in ps]
-        if all(-TWO63 < v < TWO63 for v in vals):
+        vals = [INT_NULL if INT_NULL in (a, b) else binomial(a, b) for a, b in ps]
+        # an integer result where every coefficient's double is one
+        if all(-TWO63 < float(v) < TWO63 for v in vals if v != INT_NULL):
             return vals
         return [binomial_value(a, b) for a, b in ps]
     if f == "@":
-        if x.kind != "int" or any(not -12 <= a <= 11 for a in x.items):
+        if not circle_codes(x):
             raise Refused("domain error")
-        return narrow([circle(a, b) for a, b in ps])
+        return narrow([circle(a, b) for a, b in ps], nulls=ints)
     if f in ("*.", "%."):
         cplx = any((f == "%." and dbl(b) < 0) or
                    (f == "*." and dbl(a) < 0 and dbl(b) < 1 and not numeric.whole(dbl(b)))
@@ -372,6 +419,11 @@ def top(f, x, y):
     if ints and f != "%":
         return [int_ari(f, a, b) for a, b in ps]
     return [ari(f, dbl(a), dbl(b)) for a, b in ps]
+
+
+def circle_codes(x):
+    """The left argument circle takes: integers from _12 to 11, or the null."""
+    return x.kind == "int" and all(-12 <= a <= 11 or a == INT_NULL for a in x.items)
 
 
 def each(f, x, y):
@@ -387,7 +439,7 @@ def op_checks(f, x, y):
         raise Refused("domain error")
     if f == "|." and not (x.kind == "int" and y.kind == "int"):
         raise Refused(FLOATS_MSG)
-    if f == "@" and (x.kind != "int" or any(not -12 <= a <= 11 for a in x.items)):
+    if f == "@" and not circle_codes(x):
         raise Refused("domain error")
 
 
@@ -415,7 +467,8 @@ def op_kernel(f, a, b, x, y):
 
 def outer(f, x, y):
     op_checks(f, x, y)
-    return narrow([op_kernel(f, a, b, x, y) for a in x.items for b in y.items])
+    ints = x.kind == "int" and y.kind == "int"
+    return narrow([op_kernel(f, a, b, x, y) for a in x.items for b in y.items], nulls=ints)
 
 
 # ---- reduce and scan ------------------------------------------------------------
@@ -434,6 +487,8 @@ def fold_checks(f, kind, items):
         raise Refused("domain error")
     if f == "@" and len(items) > 1:
         for c in items[:-1]:
+            if kind == "int" and c == INT_NULL:
+                continue  # the null's circle function is the null
             if kind == "complex" or isnan(c) or not -12 <= c <= 11 or c != int(c):
                 raise Refused("domain error")
 
@@ -443,13 +498,15 @@ def red_step(f, e, acc, tol):
     if f in LOGIC:
         return int(bool(e) or bool(acc)) if f == "&" else int(bool(e) and bool(acc))
     if f in COMPARE:
-        return op_compare(f, float(e), float(acc), tol)
-    return ari(f, float(e), float(acc))
+        return op_compare(f, dbl(e), float(acc), tol)
+    return ari(f, dbl(e), float(acc))
 
 
 def complex_step(f, e, acc):
     """Power or logarithm of a real e and a value folded so far that may be
-    complex, as the complex kernel takes them."""
+    complex, as the complex kernel takes them; a null gives the null."""
+    if isnan(dbl(e)):
+        return NAN
     if not isinstance(acc, complex) or acc.imag == 0:
         return real_or_complex(f, e, acc.real if isinstance(acc, complex) else acc)
     if not math.isfinite(e) or not (math.isfinite(acc.real) and math.isfinite(acc.imag)):
@@ -466,7 +523,7 @@ def fold(f, kind, items):
     """The reduction of one vector of a real operand (kind 'int' or 'float')
     before narrowing: an int, a float or a complex number."""
     if f in ("*.", "%.", "@"):
-        acc = float(items[-1])
+        acc = dbl(items[-1])
         for e in reversed(items[:-1]):
             acc = circle(int(e), acc) if f == "@" else complex_step(f, e, acc)
         return acc
@@ -486,12 +543,15 @@ def fold(f, kind, items):
             return float(acc)
         if f == "|.":
             n = items[-1]
-            r = float(n)
+            r = dbl(n)
             for i, k in enumerate(reversed(items[:-1])):
                 if i > 0:
-                    if not -TWO63 < r < TWO63:
+                    if isnan(r):
+                        n = INT_NULL  # a null folded on stays the null
+                    elif not -TWO63 < r < TWO63:
                         raise Refused(FLOATS_MSG)
-                    n = int(r)
+                    else:
+                        n = int(r)
                 if biochk(k, n):
                     raise Refused(RANGE_MSG)
                 r = binomial_value(k, n)
@@ -500,23 +560,24 @@ def fold(f, kind, items):
     vals = [v for v in items if not (skip and is_null(v, kind))]
     if not vals:
         return NAN
-    acc = float(vals[-1])
+    acc = dbl(vals[-1])
     for e in reversed(vals[:-1]):
         acc = red_step(f, e, acc, kind == "float")
     return acc
 
 
-def int_nulls(f, kind):
-    """Whether a NaN of the folds stands for nulls alone (becoming the
-    integer null): of a fold of integers, except in complex numbers."""
-    return kind == "int" and f not in ("*.", "%.", "@")
+def int_nulls(kind, *vectors):
+    """Whether a NaN of the folds stands for the integer null, and narrows
+    with the integers: of a fold of integers that holds the null (a NaN of
+    integers without one, infinities folded, stays the float null)."""
+    return kind == "int" and any(a == INT_NULL for v in vectors for a in v)
 
 
 def reduce_vectors(f, kind, vectors):
     """Reduce of the vectors of one operand: the results narrowed as one."""
     for v in vectors:
         fold_checks(f, kind, v)
-    return narrow([fold(f, kind, v) for v in vectors], nulls=int_nulls(f, kind))
+    return narrow([fold(f, kind, v) for v in vectors], nulls=int_nulls(kind, *vectors))
 
 
 def scan_vector(f, kind, items):
@@ -549,7 +610,7 @@ def scan_vectors(f, kind, vectors, one=False):
     if one:
         return list(vectors[0])
     flat = [e for v in vectors for e in scan_vector(f, kind, v)]
-    return flat if f in LOGIC else narrow(flat, nulls=int_nulls(f, kind))
+    return flat if f in LOGIC else narrow(flat, nulls=int_nulls(kind, *vectors))
 
 
 # ---- the inner product -----------------------------------------------------------
@@ -567,11 +628,99 @@ def inner(f, g, x, y):
                 raise Refused("domain error")
             raise Unmodelled()
         t = [complex(v).real for v in t]
+    # the join of two integer operands holds integers and their nulls
+    int_operands = x.kind == "int" and y.kind == "int"
     if kind == "float" and f == "|." and \
-            all(not isnan(v) and abs(v) <= 2147483647 and v == int(v) for v in t):
-        t, kind = [int(v) for v in t], "int"
+            all((isnan(v) and int_operands) or
+                (not isnan(v) and abs(v) <= 2147483647 and v == int(v)) for v in t):
+        t, kind = [INT_NULL if isnan(v) else int(v) for v in t], "int"
     fold_checks(f, kind, t)
-    return narrow([fold(f, kind, t)], nulls=int_nulls(f, kind))
+    nulls = int_operands and int_nulls("int", x.items, y.items)
+    return narrow([fold(f, kind, t)], nulls=nulls or int_nulls(kind, t))
+
+
+# ---- the monadic functions ---------------------------------------------------------
+
+
+def mon_kernel(f, x):
+    """The monadic function f ("m" and its symbol) of one double."""
+    s = f[1:]
+    if isnan(x):
+        return NAN  # a null gives the null
+    if s == "+":
+        return x
+    if s == "-":
+        return -x
+    if s == "*":
+        return 1.0 if x > 0 else -1.0 if x < 0 else 0.0
+    if s == "%":
+        return div(1.0, x)
+    if s == "~.":
+        return x if not math.isfinite(x) else float(math.ceil(x))
+    if s == "_.":
+        return floor(x)
+    if s == "*.":
+        try:
+            return math.exp(x)
+        except OverflowError:
+            return INF
+    if s == "%.":
+        return clog(x)
+    if s == "|":
+        return abs(x)
+    if s == "|.":
+        return INF if x > 170 else float(math.factorial(int(x)))
+    if s == "@":
+        return math.pi * x
+    raise AssertionError(f)
+
+
+def monadic(f, v):
+    """f of a vector at the top level: every element widened to a double,
+    the result narrowed, an integer operand's nulls with the integers."""
+    s = f[1:]
+    if s == "|." and v.kind == "float":
+        raise Refused("domain error")
+    for x in v.items:
+        if s in ("%", "%.") and x == 0:
+            raise Refused("domain error")
+        if s == "%." and dbl(x) < 0:
+            raise Unmodelled()  # a complex logarithm
+        if s == "|." and x < 0 and x != INT_NULL:
+            raise Refused("domain error")
+    return narrow([mon_kernel(f, dbl(x)) for x in v.items], nulls=v.kind == "int")
+
+
+# ---- where an integer becomes a float ------------------------------------------------
+
+
+def widened(*vecs):
+    """The items of vectors joined into one: all widened to doubles where
+    one of them is a float vector."""
+    items = [a for v in vecs for a in v.items]
+    if any(v.kind == "float" for v in vecs):
+        return [dbl(a) for a in items]
+    return items
+
+
+def group_sums(keys, vals):
+    """SUM of each group (in order of first appearance) as +/ gives it: the
+    nulls skipped, from the right end in doubles, narrowed one by one; then
+    the groups' results joined into one column, widened where one is a float."""
+    order = list(dict.fromkeys(keys))
+    sums = []
+    for k in order:
+        rest = [v for g, v in zip(keys, vals) if g == k and v != INT_NULL]
+        if not rest:
+            sums.append(INT_NULL)
+            continue
+        acc = float(rest[-1])
+        for v in reversed(rest[:-1]):
+            acc = float(v) + acc
+        sums.append(narrow([acc])[0])
+    if any(isinstance(s, float) for s in sums):
+        return [dbl(s) for s in sums]
+    return sums
 
 
 # ---- cases --------------------------------------------------------------------
@@ -582,7 +731,7 @@ FLOATS = [0.0, 1.0, 2.5, -0.5, 1.5, 0.1, 0.30000000000000004, 0.3, 1e300, -1e300
           NAN, NAN, INF, -INF, 9.2e18, 4.6e18, 1e-300, 2147483648.0, 1.00000000000001]
 # Pools of the functions that take less.
 TRUTHS_I, TRUTHS_F = [0, 1], [0.0, 1.0]
-BINOMIAL_K = [0, 1, 2, 3, 5, -1, -2, -3, 34, 33, 600]
+BINOMIAL_K = [0, 1, 2, 3, 5, -1, -2, -3, 34, 33, 600, INT_NULL]
 BINOMIAL_N = [0, 1, 5, 10, 68, 66, 2000, -1, -3, -5, 2**62 + 1, INT_NULL, INT_MAX, -INT_MAX]
 CIRCLE_REAL = {1: "any", 2: "any", 3: "any", 5: "any", 6: "any", 7: "any", 9: "any",
                10: "any", 11: "any", -3: "any", -5: "any", 0: "unit", -1: "unit",
@@ -592,10 +741,15 @@ CIRCLE_Y = {"any": [0.0, 0.5, -0.5, 1.0, 2.5, -3.0, NAN, INF, -INF, 1e300, 4.6e1
             "finite": [0.0, 0.5, -3.0, 1e10, 2.5],
             "big": [1.0, 2.5, 10.0, 1e10],
             "open": [0.0, 0.5, -0.5, 0.25]}
-POWER_X = [0, 1, 2, 3, 10, 0.5, 2.5, 0.0, -2.0, -8.0, -0.5, NAN, INF, -INF, 4.6e18, 1e300]
-POWER_Y = [0, 1, 2, -1, 0.5, -0.5, 3, 1.5, 30, NAN, INF, -INF, 2.5, 0.0]
-LOG_X = [2, 10, 0.5, 3, 2.5, 0.0, NAN, INF, -2.0, -8.0, 0.25, 100, 1e300, 4.6e18]
-LOG_Y = [1, 2, 8, 10, 0.5, 3, 2.5, 0.0, NAN, INF, -2.0, -8.0, 100.0, 1e300]
+POWER_X = [0, 1, 2, 3, 10, 0.5, 2.5, 0.0, -2.0, -8.0, -0.5, NAN, INF, -INF, 4.6e18, 1e300,
+           INT_NULL]
+POWER_Y = [0, 1, 2, -1, 0.5, -0.5, 3, 1.5, 30, NAN, INF, -INF, 2.5, 0.0, INT_NULL]
+LOG_X = [2, 10, 0.5, 3, 2.5, 0.0, NAN, INF, -2.0, -8.0, 0.25, 100, 1e300, 4.6e18, INT_NULL]
+LOG_Y = [1, 2, 8, 10, 0.5, 3, 2.5, 0.0, NAN, INF, -2.0, -8.0, 100.0, 1e300, INT_NULL]
+# Integers as the circle functions' arguments, the codes whose results for
+# them are real.
+CIRCLE_INTS = [0, 1, 2, 3, 7, INT_NULL]
+CIRCLE_ANY = [k for k, v in CIRCLE_REAL.items() if v == "any"]
 
 
 def pick_vec(r, pool, n, kind=None):
@@ -603,7 +757,7 @@ def pick_vec(r, pool, n, kind=None):
     drawn is an integer (or kind says so), else a float one."""
     items = [r.choice(pool) for _ in range(n)]
     if kind == "float" or (kind is None and any(isinstance(v, float) for v in items)):
-        return Vec("float", [float(v) for v in items])
+        return Vec("float", [dbl(v) for v in items])  # as the literal widens it
     return Vec("int", [int(v) for v in items])
 
 
@@ -620,12 +774,16 @@ def operands(r, f, n):
         x = Vec("int", [r.choice(BINOMIAL_K) for _ in range(n)])
         y = Vec("int", [r.choice(BINOMIAL_N) for _ in range(n)])
         # big right arguments with small left ones only
-        y.items = [b if abs(b) < 10**6 or k in (0, 1, 2) else 10 for k, b in zip(x.items, y.items)]
+        y.items = [b if abs(b) < 10**6 or k in (0, 1, 2, INT_NULL) or b == INT_NULL else 10
+                   for k, b in zip(x.items, y.items)]
         x.items = [k if k != 600 or r.random() < 0.3 else 3 for k in x.items]
         if r.random() < 0.1:
-            x = Vec("float", [float(v) for v in x.items])
+            x = Vec("float", [dbl(v) for v in x.items])
         return x, y
     if f == "@":
+        if r.random() < 0.3:  # integers, the null among them, on either side
+            codes = [r.choice(CIRCLE_ANY + [INT_NULL]) for _ in range(n)]
+            return Vec("int", codes), Vec("int", [r.choice(CIRCLE_INTS) for _ in range(n)])
         codes = [r.choice(list(CIRCLE_REAL)) for _ in range(n)]
         return Vec("int", codes), Vec("float", [r.choice(CIRCLE_Y[CIRCLE_REAL[c]]) for c in codes])
     if f == "*.":
@@ -643,14 +801,14 @@ def fold_operand(r, f, n):
     if f == "@":
         # codes with real results on the left, any argument last; of a
         # float vector the whole items count as codes
-        items = [r.choice([1, 2, 9, 10, 11, -3, -5]) for _ in range(n - 1)]
-        items.append(r.choice(CIRCLE_Y["any"]))
+        items = [r.choice([1, 2, 9, 10, 11, -3, -5, INT_NULL]) for _ in range(n - 1)]
+        items.append(r.choice(CIRCLE_Y["any"] + CIRCLE_INTS))
         if r.random() < 0.1 and n > 1:
             items[0] = r.choice([2.5, 12, -13])
         if all(isinstance(v, int) or (math.isfinite(v) and v.is_integer() and abs(v) < 2**53)
                for v in items) and r.random() < 0.5:
             return Vec("int", [int(v) for v in items])
-        return Vec("float", [float(v) for v in items])
+        return Vec("float", [dbl(v) for v in items])
     x, _ = operands(r, f, n)
     return x
 
@@ -667,9 +825,83 @@ def want(compute):
         return e
 
 
-def make_case(r, f, form):
+MON_INTS = [0, 1, 2, 3, 5, -1, -7, 12, 3000000000, 2147483647, 2**53 + 1, INT_MAX, -INT_MAX,
+            INT_NULL, INT_NULL]
+MON_FLOATS = [0.0, 1.0, 2.5, -0.5, 1.5, 0.1, 1e300, -1e300, 3.0, -2.0, NAN, NAN, INF, -INF,
+              4.6e18, 2147483648.0]
+MON_POOLS = {
+    "m%.": ([1, 2, 3, 10, 3000000000, INT_MAX, INT_NULL, INT_NULL, 0],
+            [0.5, 2.5, 1e300, 1e-300, INF, NAN, 1.0]),
+    "m|.": ([0, 1, 2, 3, 5, 10, 20, 25, 170, 171, 200, INT_NULL, INT_NULL, -1], [2.0, 0.5]),
+    "m*.": ([0, 1, 2, -1, 10, 700, 710, -800, INT_NULL, INT_NULL],
+            [0.5, -0.5, 1e300, -1e300, NAN, INF, -INF, 0.0]),
+}
+
+
+def mon_operand(r, f, n):
+    ints, floats = MON_POOLS.get(f, (MON_INTS, MON_FLOATS))
+    if r.random() < 0.6:
+        return Vec("int", [r.choice(ints) for _ in range(n)])
+    return pick_vec(r, floats + ints, n, "float")
+
+
+def widen_operands(r, n):
+    """An integer vector, nulls among its items, and a float one of n items,
+    on either side."""
+    x = Vec("int", [r.choice(INTS) for _ in range(n)])
+    y = pick_vec(r, FLOATS, n, "float")
+    if r.random() < 0.2:  # two integer vectors stay integers
+        y = Vec("int", [r.choice(INTS) for _ in range(n)])
+    return (x, y) if r.random() < 0.5 else (y, x)
+
+
+SUM_VALUES = [1, 2, 5, -7, 3000000000, 50000000000000000, INT_NULL, INT_NULL, INT_NULL]
+
+
+def widen_case(r, form, n):
+    x, y = widen_operands(r, n)
+    X, Y = x.text(), y.text()
+    if form == "cat":
+        return Case(",", form, f"({X}),{Y}", want(lambda: widened(x, y)))
+    if form == "laminate":
+        return Case(",", form, f"({X}),[0.5]{Y}", want(lambda: widened(x, y)))
+    if form == "raze":
+        return Case(",", form, f",.({X};{Y})", want(lambda: widened(x, y)))
+    if form == "assign":
+        i = r.randrange(n)
+        e = Vec(y.kind, y.items[:1])
+        w = widened(x, e)
+        w[i] = w[n]
+        return Case(",", form, f"v<-,{X};v[{i + 1}]<-{e.text()};v", w[:n])
+    keys = [r.choice("abc") for _ in range(n)]
+    vals = [r.choice(SUM_VALUES) for _ in range(n)]
+    g = "".join("`" + k for k in keys)
+    text = (f"w<-([] g<-,{g}; v<-,{Vec('int', vals).text()}); "
+            "(value do 'EXEC s<-SUM v BY g FROM w').s")
+    return Case(",", form, text, group_sums(keys, vals))
+
+
+def without_int_nulls(v):
+    """The vector with its integer nulls replaced: a fold form's operands
+    where the integer null is left out."""
+    if v.kind == "int":
+        v.items = [-INT_MAX if a == INT_NULL else a for a in v.items]
+    return v
+
+
+def make_case(r, f, form, fold_nulls=True):
     n = r.randint(1, 4)
+    strip = (lambda v: v) if fold_nulls or form not in FOLD_FORMS else without_int_nulls
     try:
+        if form in MONADIC_FORMS:
+            x = mon_operand(r, f, n)
+            if form == "mtop":
+                return Case(f, form, f"{f[1:]}{x.text()}", want(lambda: monadic(f, x)))
+            y = mon_operand(r, f, r.randint(1, 4))
+            return Case(f, form, f"{f[1:]}\"({x.text()};{y.text()})",
+                        want(lambda: monadic(f, x) + monadic(f, y)))
+        if form in WIDEN_FORMS:
+            return widen_case(r, form, n)
         if form in ("top", "each", "outer"):
             x, y = operands(r, f, n)
             if form == "outer":
@@ -681,7 +913,7 @@ def make_case(r, f, form):
                 return Case(f, form, f"(,{X}){f}\" ,{Y}", want(lambda: each(f, x, y)))
             return Case(f, form, f"({X}).:{f} {Y}", want(lambda: outer(f, x, y)))
         if form in ("reduce", "scan"):
-            v = fold_operand(r, f, n)
+            v = strip(fold_operand(r, f, n))
             if form == "reduce":
                 return Case(f, form, f"{f}/{v.text()}",
                             want(lambda: reduce_vectors(f, v.kind, [v.items])))
@@ -689,10 +921,10 @@ def make_case(r, f, form):
                         want(lambda: scan_vectors(f, v.kind, [v.items], one=n == 1)))
         if form in ("reduce1", "scan1"):
             # a 2-row matrix of two vectors of one type, along either axis
-            a = fold_operand(r, f, n)
-            b = fold_operand(r, f, n)
+            a = strip(fold_operand(r, f, n))
+            b = strip(fold_operand(r, f, n))
             while b.kind != a.kind:
-                b = fold_operand(r, f, n)
+                b = strip(fold_operand(r, f, n))
             first = r.random() < 0.5
             op = ("/" if form == "reduce1" else "\\") + ("." if first else "")
             text = f"{f}{op}2 {n}#{a.text()} {b.text()}"
@@ -706,8 +938,9 @@ def make_case(r, f, form):
                     return [s[2 * j + i] for i in range(2) for j in range(n)]
                 return Case(f, form, text, want(by_rows))
             return Case(f, form, text, want(lambda: scan_vectors(f, a.kind, [a.items, b.items])))
-        g = r.choice(FNS)
+        g = r.choice(LOGIC + COMPARE + ARITH)
         x, y = operands(r, g, n)
+        x, y = strip(x), strip(y)
         if r.random() < 0.3:
             y.items = y.items[:1]  # a single right operand, extended
         return Case(f + ":" + g, form, f"({x.text()}){f}:{g} {y.text()}",
@@ -752,7 +985,7 @@ def matches(case, tokens):
         return len(tokens) == 1 and tokens[0] == "Error: " + str(w)
     if len(tokens) != len(w) or any(t.startswith("Error") for t in tokens):
         return False
-    close = any(f in case.fn.split(":") for f in ("@", "|.", "*.", "%."))
+    close = any(f in case.fn.lstrip("m").split(":") for f in ("@", "|.", "*.", "%."))
     cx = any(isinstance(v, complex) for v in w)
     for tok, wv in zip(tokens, w):
         try:
@@ -764,11 +997,18 @@ def matches(case, tokens):
     return True
 
 
-def run(zem, count, seed, fns, forms):
+def run(zem, count, seed, fns, forms, fold_nulls=True):
+    """count cases of the functions fns in those of forms they take; with
+    fold_nulls false the operands of reduce, scan and the inner product hold
+    no integer null."""
     r = random.Random(seed)
     cases = []
     while len(cases) < count:
-        c = make_case(r, r.choice(fns), r.choice(forms))
+        f = r.choice(fns)
+        fits = [x for x in forms if x in forms_of(f)]
+        if not fits:
+            continue
+        c = make_case(r, f, r.choice(fits), fold_nulls)
         if c is not None:
             cases.append(c)
     got = numeric.outputs(zem, cases)
@@ -784,9 +1024,13 @@ def main():
     ap.add_argument("--fn", choices=FNS, action="append")
     ap.add_argument("--form", choices=FORMS, action="append")
     ap.add_argument("--show", type=int, default=5)
+    ap.add_argument("--no-fold-nulls", action="store_true",
+                    help="no integer null in the operands of reduce, scan and inner product")
     a = ap.parse_args()
-    cases, bad = run(a.zem, a.count, a.seed, a.fn or FNS, a.form or FORMS)
-    print(f"{len(cases)} cases, {len(bad)} wrong")
+    cases, bad = run(a.zem, a.count, a.seed, a.fn or FNS, a.form or FORMS, not a.no_fold_nulls)
+    folds = sum(1 for c, _ in bad if c.form in FOLD_FORMS)
+    print(f"{len(cases)} cases, {len(bad)} wrong ({folds} of them in reduce, scan or inner "
+          f"product, {len(bad) - folds} in the other forms)")
     for (fn, form), n in sorted(Counter((c.fn.split(':')[0], c.form) for c, _ in bad).items()):
         print(f"  {fn:3} {form:8} {n}")
     for c, tokens in bad[:a.show]:

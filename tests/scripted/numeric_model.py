@@ -11,7 +11,8 @@ random numeric differential with a fixed seed.
 - A complex quotient beyond the range has an infinite part, and keeps its
   finite one; never a float null.
 - Maximum and minimum of integers are one of the integers, exactly.
-- A residue of integers is exact, the inner product's too."""
+- A residue of integers is exact, the inner product's too; the integer null
+  gives the null."""
 import os
 import sys
 
@@ -120,6 +121,11 @@ def residue_cases():
         ("function", f"7 fres {BIG}", [r(7, BIG)]),
         ("function", f"fresr {BIG3} {BIG}", [r(BIG3, BIG)]),
         ("function", f"(,7) fresi ,{BIG}", [r(7, BIG)]),
+        # the integer null, on either side, gives the null
+        ("top", f"7 0n 0|0n {BIG} 0n", [r(7, INT_NULL), r(INT_NULL, BIG), r(0, INT_NULL)]),
+        ("outer", "0n 3.:|0n 7", outer(r, [INT_NULL, 3], [INT_NULL, 7])),
+        ("each", "7 0n|\"0n 7", [r(7, INT_NULL), r(INT_NULL, 7)]),
+        ("function", "0 fres 0n", [r(0, INT_NULL)]),
     ]
     return [Case("residue", f, t, want, "exact") for f, t, want in rows]
 

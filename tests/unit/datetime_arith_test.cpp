@@ -30,7 +30,6 @@ TEST(DatetimeArith, CountAddedOrTaken) {
         {SUB, TMONTH, 190001, 1, FAIL},
         {ADD, TMONTH, 210012, 1, FAIL},
         {ADD, TMONTH, 201508, INT64_MAX, FAIL},
-        {SUB, TMONTH, 201508, INT64_MIN, FAIL},
         // dates across months, leap days and years
         {ADD, TDATE, 20150131, 1, 20150201},
         {ADD, TDATE, 20160228, 1, 20160229},
@@ -44,14 +43,23 @@ TEST(DatetimeArith, CountAddedOrTaken) {
         {ADD, TDATE, 21001231, 1, FAIL},
         {SUB, TDATE, 19000101, 1, FAIL},
         {ADD, TDATE, 20150810, INT64_MAX, FAIL},
-        {ADD, TDATE, 20150810, INT64_MIN, FAIL},
-        {SUB, TDATE, 20150810, INT64_MIN, FAIL},
         {ADD, TDATE, 0, 1, FAIL},  // the fill date is no date
+        {ADD, TDATE, 20150810, INT64_MIN + 1, FAIL},
+        {SUB, TDATE, 20150810, INT64_MIN + 1, FAIL},
+        // a null value or a null count gives the null
+        {SUB, TMONTH, 201508, INT64_MIN, INT64_MIN},
+        {ADD, TMONTH, INT64_MIN, 1, INT64_MIN},
+        {ADD, TDATE, 20150810, INT64_MIN, INT64_MIN},
+        {SUB, TDATE, 20150810, INT64_MIN, INT64_MIN},
+        {ADD, TDATE, INT64_MIN, 1, INT64_MIN},
+        {SUB, TDATE, INT64_MIN, INT64_MIN, INT64_MIN},
+        {SUB, TMINUTE, 600, INT64_MIN, INT64_MIN},
+        {ADD, TSECOND, INT64_MIN, 5, INT64_MIN},
+        {SUB, TTIME, INT64_MIN, 5, INT64_MIN},
         // times of day wrap within one day
         {ADD, TMINUTE, 23 * 60 + 59, 2, 1},
         {SUB, TMINUTE, 0, 1, 1439},
         {ADD, TMINUTE, 0, 1440 * 5 + 3, 3},
-        {SUB, TMINUTE, 600, INT64_MIN, (600 - INT64_MIN % 1440) % 1440},
         {ADD, TSECOND, 86399, 1, 0},
         {SUB, TSECOND, 10, 11, 86399},
         {SUB, TTIME, 0, 1, 86399999},
@@ -96,8 +104,7 @@ TEST(DatetimeArith, DatetimeMovedByMilliseconds) {
         {ADD, 21001231 * DAY + 86399999, 1, NAN},
         {SUB, 19000101 * DAY, 1, NAN},
         {ADD, 20150810 * DAY, INT64_MAX, NAN},
-        {SUB, 20150810 * DAY, INT64_MIN, NAN},
-        {ADD, NAN, 1, NAN},
+        {SUB, 20150810 * DAY, INT64_MIN + 1, NAN},
         {ADD, INFINITY, 1, NAN},
     };
     for (const ShiftE& c : cases) {
@@ -113,6 +120,26 @@ TEST(DatetimeArith, DatetimeMovedByMilliseconds) {
             EXPECT_EQ(merr, 0);
             EXPECT_EQ(out, c.result) << c.value << " " << c.n;
         }
+    }
+}
+
+// A null datetime, or a null count, gives the null datetime.
+TEST(DatetimeArith, DatetimeNullsGiveTheNull) {
+    const struct {
+        i64 code;
+        double value;
+        i64 n;
+    } cases[] = {{ADD, NAN, 1},
+                 {SUB, NAN, 1},
+                 {SUB, 20150810 * DAY, INT64_MIN},
+                 {ADD, 20150810 * DAY, INT64_MIN},
+                 {ADD, NAN, INT64_MIN}};
+    for (auto c : cases) {
+        double out = 12345;
+        merr = 77;
+        EXPECT_EQ(amtime0E(c.code, c.n, &out, c.value), 0) << c.value << " " << c.n;
+        EXPECT_EQ(merr, 0);
+        EXPECT_TRUE(std::isnan(out)) << c.value << " " << c.n;
     }
 }
 
@@ -151,6 +178,10 @@ TEST(DatetimeArith, Differences) {
         {TMINUTE, 600, 599, 1},
         {TSECOND, 36000, 35970, 30},
         {TTIME, 0, 86399999, -86399999},
+        {TDATE, INT64_MIN, 20150201, INT64_MIN},
+        {TDATE, 20150301, INT64_MIN, INT64_MIN},
+        {TMONTH, INT64_MIN, INT64_MIN, INT64_MIN},
+        {TMINUTE, 600, INT64_MIN, INT64_MIN},
     };
     for (const Diff& c : cases) {
         i64 out = 12345;
@@ -183,12 +214,16 @@ TEST(DatetimeArith, DatetimeDifferences) {
         EXPECT_EQ(merr, 0);
         EXPECT_EQ(out, c.result) << c.a << " " << c.b;
     }
-    // A null or an infinity is no instant: the difference fails.
+    // An infinity is no instant: the difference fails; a null's is the null.
     double out = 12345;
-    EXPECT_EQ(amtime1E(&out, NAN, 20150810 * DAY), 3);
-    EXPECT_EQ(amtime1E(&out, 20150810 * DAY, NAN), 3);
     EXPECT_EQ(amtime1E(&out, INFINITY, 20150810 * DAY), 3);
     EXPECT_EQ(out, 12345);
+    for (double a : {(double)NAN, 20150810 * DAY}) {
+        out = 12345;
+        EXPECT_EQ(amtime1E(&out, a, std::isnan(a) ? 20150810 * DAY : NAN), 0);
+        EXPECT_EQ(merr, 0);
+        EXPECT_TRUE(std::isnan(out));
+    }
 }
 
 // merr always tells the last call, whatever came before.

@@ -125,17 +125,19 @@ TEST_F(NumericRoutines, RestDropsTheFirstElement) {
     EXPECT_EQ(PfRest(5, -1, 4), 2);
 }
 
-TEST_F(NumericRoutines, GradeKernelOrdersNaNLastAndKeepsTies) {
-    double x[] = {2.0, NAN, -1.0, 2.0, NAN, -0.0, 0.0};
-    i64 up[7], down[7];
-    a_grade_new(x, TFLOAT, up, 0, 7, 1);
-    a_grade_new(x, TFLOAT, down, 0, 7, -1);
-    EXPECT_EQ(std::vector<i64>(up, up + 7), (std::vector<i64>{2, 5, 6, 0, 3, 1, 4}));
-    EXPECT_EQ(std::vector<i64>(down, down + 7), (std::vector<i64>{1, 4, 0, 3, 5, 6, 2}));
+TEST_F(NumericRoutines, GradeKernelOrdersNaNFirstUpLastDownAndKeepsTies) {
+    double x[] = {2.0, NAN, -1.0, 2.0, NAN, -0.0, 0.0, -INFINITY};
+    i64 up[8], down[8];
+    a_grade_new(x, TFLOAT, up, 0, 8, 1);
+    a_grade_new(x, TFLOAT, down, 0, 8, -1);
+    EXPECT_EQ(std::vector<i64>(up, up + 8), (std::vector<i64>{1, 4, 7, 2, 5, 6, 0, 3}));
+    EXPECT_EQ(std::vector<i64>(down, down + 8), (std::vector<i64>{0, 3, 5, 6, 2, 7, 1, 4}));
     double rows[] = {1, NAN, 1, 2, 1, NAN};
-    i64 r[3];
+    i64 r[3], rd[3];
     a_grade_new1(rows, TFLOAT, r, 1, 3, 1, 2);
-    EXPECT_EQ(std::vector<i64>(r, r + 3), (std::vector<i64>{2, 1, 3}));
+    EXPECT_EQ(std::vector<i64>(r, r + 3), (std::vector<i64>{1, 3, 2}));
+    a_grade_new1(rows, TFLOAT, rd, 1, 3, -1, 2);
+    EXPECT_EQ(std::vector<i64>(rd, rd + 3), (std::vector<i64>{2, 1, 3}));
 }
 
 TEST_F(NumericRoutines, BadIndexOriginIsError24First) {
@@ -178,9 +180,10 @@ std::vector<i64> stable_grade(const std::vector<T>& x, i64 direction, Cmp cmp) {
     return p;
 }
 
+// NaN below every number, as the integer null is below every integer.
 int three_way_number(double a, double b) {
     bool na = std::isnan(a), nb = std::isnan(b);
-    if (na || nb) return (int)na - (int)nb;
+    if (na || nb) return (int)nb - (int)na;
     return (a > b) - (a < b);
 }
 
