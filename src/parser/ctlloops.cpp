@@ -96,6 +96,8 @@ void numeric_for(const std::string& v, const std::string& range, size_t after) {
     rw.ldep.pop_back();
 }
 
+constexpr const char* TEMP_PREFIX = "idx_";  // how every base below begins
+
 // The name of a loop temporary: its base, a number, and a final "_". A
 // user's name cannot end with "_", so it meets no name of the user's.
 std::string temp_name(const char* base, i64 k) {
@@ -140,6 +142,10 @@ void vector_for(const std::string& v, const std::string& e, size_t after) {
 bool IsLoopTempName(const char* name) {
     size_t n = std::strlen(name);
     return n > 0 && name[n - 1] == '_';
+}
+
+bool LoopTempNameOfAnyVersion(const char* name) {
+    return std::strncmp(name, TEMP_PREFIX, std::strlen(TEMP_PREFIX)) == 0;
 }
 
 void ParseForStm() {

@@ -284,6 +284,10 @@ const char* ParseTempName(i64 i);
 // Whether a name is a loop temporary's: those end with "_", which no name a
 // user writes does.
 bool IsLoopTempName(const char* name);
+// Whether a name is one the rewriting gives a loop temporary, in this
+// version or an earlier one (whose names did not end with "_"): each
+// begins with "idx_".
+bool LoopTempNameOfAnyVersion(const char* name);
 int ParseIsLabel(const char* s);
 i64 ZemParserNew(char* s, i64 len, i64 row, i64 lineno, i64 x);
 i64 ParseChkPare(zem_line* lines, i64 n);
