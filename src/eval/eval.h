@@ -133,6 +133,12 @@ i64 TreeList(i64 row, i64 root, i64 start, i64 mark, i64 temp, i64 line, i64 dep
 
 // ---- defined-function calls ---------------------------------------------------
 
+// Whether a counting for can end, read as it enters its loop from its
+// counter (its start), limit and step, each one number (loopends.cpp):
+// nullptr, or the words of a domain error that says why it cannot.
+const char* CountingForRefusal(const val_item& counter, const val_item& limit,
+                               const val_item& step);
+
 i64 SetHeadFirst(i64 row, i64 depth, i64 io);
 i64 SetNodeValue(i64 row, i64 other, i64 mode);
 // Drops what the calls of a row learnt from its parse records, which are

@@ -281,6 +281,10 @@ i64 ZemParserNewInit(zem_line* lines, i64 n, std::vector<i64>* asks = nullptr,
 // binds them as its own locals.
 i64 ParseTempCount();
 const char* ParseTempName(i64 i);
+// The length of the label that begins a line (a letter, letters or digits,
+// then ":"), 0 when none does. A line the rewriting makes begins with its
+// own label or a generated one, or a label the function's line gave.
+size_t LabelPrefix(const char* s);
 // Whether a name is a loop temporary's: those end with "_", which no name a
 // user writes does.
 bool IsLoopTempName(const char* name);
