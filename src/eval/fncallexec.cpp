@@ -2,8 +2,6 @@
 // through the statement index, values printed as at the top level, branches
 // steering the line number, and on a failure the state-indicator entry and
 // the trace of the lines last run.
-#include <cmath>
-
 #include "display/display.h"
 #include "eval/eval.h"
 #include "eval/faststep.h"
