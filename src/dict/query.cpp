@@ -316,9 +316,10 @@ i64 run_query(i64* res, i64 rc, i64 rv, i64 temp, i64 row, i64 depth, i64* io) {
         loadb = false;
         if (code) {
             // A half-loaded prelude is not used: the next do loads it again.
+            // Room it ran out of is named.
             loado = false;
             std::free(call);
-            return errchk = E_PRELUDE_LOAD;
+            return errchk = OutOfRoom(code) ? code : E_PRELUDE_LOAD;
         }
     }
     errchk = 0;

@@ -133,6 +133,12 @@ i64 TreeList(i64 row, i64 root, i64 start, i64 mark, i64 temp, i64 line, i64 dep
 
 // ---- defined-function calls ---------------------------------------------------
 
+// Whether a counting for can end, read as it enters its loop from its
+// counter (its start), limit and step, each one number (loopends.cpp):
+// nullptr, or the words of a domain error that says why it cannot.
+const char* CountingForRefusal(const val_item& counter, const val_item& limit,
+                               const val_item& step);
+
 i64 SetHeadFirst(i64 row, i64 depth, i64 io);
 i64 SetNodeValue(i64 row, i64 other, i64 mode);
 // Drops what the calls of a row learnt from its parse records, which are
@@ -298,6 +304,10 @@ constexpr i64 LASTGLOBAL = SYSTART - SCRATCHGAP - 1;
 // of a call dropped stays bound until the call above it, of the same line,
 // is unwound. 0, or E_STACK_FULL when no more may go.
 i64 SiMakeRoom(i64 n);
+// The stack full of a line that finds too little room where suspended calls
+// hold `held` of the `most` places (what: of what) it needs: E_STACK_FULL,
+// its words saying so and that )SIC clears them.
+i64 SuspendedHold(i64 held, i64 most, const char* what);
 // The line driver's part in making room (linedriver.cpp): whether level s
 // may go, being a line's own entry (its calls stay) or a call of a line
 // that keeps a call above it, so that no line whose records, frames and

@@ -182,9 +182,19 @@ void restore(i64 top, i64 vxend) {
         if (dfxstack[k].name <= lstnx) nametable[dfxstack[k].name].index = dfxstack[k].slot;
 }
 
+// The refusal of a frame of `entries` words. Where the frames of suspended
+// calls hold what the running line needs, the words say how many they hold
+// and what frees them; a line that runs out by its own frames gets the
+// plain stack full.
+i64 frames_full(i64 entries) {
+    i64 held = siframe[sidx + 1].stack + 1;  // below the running line's first frame
+    if (held <= 0 || lststkx - held + entries >= DFXSIZE) return errchk = E_STACK_FULL;
+    return SuspendedHold(held, DFXSIZE, "names calls can bind at once");
+}
+
 // Whether a call finds room for its frame; errchk when not.
 bool room_for(const bind_plan& p) {
-    if (lststkx + p.entries >= DFXSIZE) return errchk = E_STACK_FULL, false;
+    if (lststkx + p.entries >= DFXSIZE) return frames_full(p.entries), false;
     if (lstvxend - p.nlocals <= lstvx + SCRATCHGAP) return TableFull('V'), false;
     return true;
 }
@@ -246,6 +256,15 @@ void header_slots(const bind_plan& p, const func_entry& f, call_frame* frame) {
 
 void ForgetBinding(i64 row) { plans[row].ready = false; }
 
+i64 SuspendedHold(i64 held, i64 most, const char* what) {
+    char words[200];
+    std::snprintf(words, sizeof words,
+                  "stack full: suspended calls hold %lld of the %lld %s ()SI lists them, "
+                  ")SIC clears them)",
+                  static_cast<long long>(held), static_cast<long long>(most), what);
+    return errchk = ErrSay(E_STACK_FULL, words);
+}
+
 i64 BindCall(i64 row, i64 level, call_frame* frame) {
     errchk = 0;
     const bind_plan& p = plan_of(row);
@@ -302,14 +321,14 @@ static void drop_level(i64 level, i64 live) {
     SiLevelGone(level);
 }
 
-// The refusal of n more levels when none may go. Where the suspended lines
-// hold as many levels as the running line asks for, the words say what
-// frees them; a deep recursion of the running line is a plain stack full.
+// The refusal of n more levels when none may go. Where the levels of
+// suspended lines hold what the running line needs, the words say how many
+// they hold and what frees them; a line that runs out by its own depth
+// gets the plain stack full.
 static i64 state_indicator_full(i64 n) {
-    if (sidx + 1 < n) return E_STACK_FULL;
-    return ErrSay(E_STACK_FULL,
-                  "stack full: suspended calls fill the state indicator ()SI lists them, "
-                  ")SIC clears them)");
+    i64 held = sidx + 1;
+    if (held <= 0 || n > SITSIZE) return E_STACK_FULL;
+    return SuspendedHold(held, SITSIZE, "levels of the state indicator");
 }
 
 i64 SiMakeRoom(i64 n) {

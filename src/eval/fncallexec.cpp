@@ -2,8 +2,6 @@
 // through the statement index, values printed as at the top level, branches
 // steering the line number, and on a failure the state-indicator entry and
 // the trace of the lines last run.
-#include <cmath>
-
 #include "display/display.h"
 #include "eval/eval.h"
 #include "eval/faststep.h"
@@ -68,25 +66,6 @@ i64 computed(const val_item& x, i64 root, i64 v, i64 i, i64 last, i64* to) {
     return 0;
 }
 
-// A number of a counting for that can never end it: a null (of a number,
-// a date or a time), or a step of 0.
-bool null_number(const val_item& v) {
-    const void* d = getptV(const_cast<val_item*>(&v));
-    if (v.type == TFLOAT || v.type == TDATETIME) return std::isnan(*static_cast<const double*>(d));
-    return (v.type == TINT || isdate(v.type)) && *static_cast<const i64*>(d) == INULL;
-}
-
-bool zero_step(const val_item& v) {
-    const void* d = getptV(const_cast<val_item*>(&v));
-    if (v.type == TFLOAT) return *static_cast<const double*>(d) == 0.0;
-    return (v.type == TBOOL || v.type == TINT) && *static_cast<const i64*>(d) == 0;
-}
-
-constexpr const char* NULL_STEP = "domain error: a counting for with a null step never ends";
-constexpr const char* ZERO_STEP = "domain error: a counting for with a step of 0 never ends";
-constexpr const char* NULL_START = "domain error: a counting for from a null start never ends";
-constexpr const char* NULL_LIMIT = "domain error: a counting for up to a null limit never ends";
-
 // A counting for's counter, limit and step, the list the rewriting makes of
 // them: each one number, else a length error; and where the loop is entered
 // (ASK_ENDING), a loop that ends. The branch goes on to the next line.
@@ -97,13 +76,31 @@ constexpr const char* NULL_LIMIT = "domain error: a counting for up to a null li
         if (n[k].rank < 0 || n[k].count != 1) return E_LENGTH;
     *to = b.next;
     if (b.single != ASK_ENDING) return 0;
-    const val_item &counter = n[0], &limit = n[1], &step = n[2];
-    // The counter starts as the start less the step: a null step makes it null too.
-    if (null_number(step)) return ErrSay(E_DOMAIN, NULL_STEP);
-    if (zero_step(step)) return ErrSay(E_DOMAIN, ZERO_STEP);
-    if (null_number(counter)) return ErrSay(E_DOMAIN, NULL_START);
-    if (null_number(limit)) return ErrSay(E_DOMAIN, NULL_LIMIT);
-    return 0;
+    const char* refusal = CountingForRefusal(n[0], n[1], n[2]);
+    return refusal ? ErrSay(E_DOMAIN, refusal) : 0;
+}
+
+// A counting for's test that fails with a rank error, its counter made a
+// vector beside a limit that is a matrix of one item (or the like): the
+// loop's check of its numbers, the line after the test, says whether the
+// counter, the limit or the step is no longer one number, and the failure
+// is then the length error such a loop gives. True when it is.
+[[gnu::noinline]] bool counting_for_shapes(const stmt_node* s, i64 row, i64 mark, i64 temp,
+                                           i64 depth, i64 io) {
+    if (errchk != E_RANK || s->branch < 0) return false;
+    const br_entry& test = brtable[s->branch];
+    if (test.single != ASK_ONE || test.next < 0) return false;
+    const stmt_node* check = IbIndx(row, test.next, 0);
+    if (!check || check->root < 0 || check->branch < 0 ||
+        brtable[check->branch].single != ASK_NUMBERS)
+        return false;
+    errchk = 0;
+    ResetTemps(mark);
+    i64 v = TreeList(row, check->root, check->start, mark, temp, test.next, depth, io);
+    i64 to;
+    bool shapes = !errchk && loop_numbers(brtable[check->branch], value_of(check->root, v), &to);
+    errchk = shapes ? E_LENGTH : E_RANK;
+    return shapes;
 }
 
 // The line a branch of the user's own (or a case's) goes to: on the first
@@ -211,7 +208,10 @@ void ExecuFunc(i64 row, i64 mark, i64 temp, i64 depth, const call_frame& frame) 
                     if (!reset) ResetTemps(mark);
                     v = TreeList(row, s->root, s->start, mark, temp, i, depth, io);
                 }
-                if (errchk) return fail(r, i, depth, v);
+                if (errchk) {
+                    if (counting_for_shapes(s, row, mark, temp, depth, io)) v = s->root;
+                    return fail(r, i, depth, v);
+                }
             }
             if (made != IbGeneration() && !(s = IbIndx(row, i, k))) {
                 s = first(++i);

@@ -10,12 +10,6 @@
 #include "parser/parser.h"
 #include "values/fcodes.h"
 
-// A full workspace, glist or table: the statement ran out of room, not into
-// a fault of its own, so a failed query still says why.
-static bool out_of_room(i64 code) {
-    return code == E_WS_FULL || code == E_GLIST_FULL || code == E_TABLE_FULL;
-}
-
 // A query of the line failed: every level its do made goes, the prelude's
 // calls and the user functions they called (the lowest prelude level above
 // base, the line's own state-indicator entry, and all above it), so that
@@ -31,9 +25,10 @@ static void cut_query(i64 base) {
 }
 
 // A statement of the query prelude failed: one closing line stands for the
-// whole query, after the error's own line when it ran out of room.
+// whole query, after the error's own line when it ran out of room, so a
+// failed query still says why.
 static void close_query(i64 base, i64 code) {
-    if (out_of_room(code)) errmsg(code);
+    if (OutOfRoom(code)) errmsg(code);
     std::fputs("error in `do statement\n", stdout);
     cut_query(base);
 }

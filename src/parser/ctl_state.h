@@ -24,6 +24,7 @@ struct Rewriter {
     i64 LBX = -1;                    // last label number
     i64 FOX = 0;                     // counter of the for-over-vector temporaries
     i64 CSX = 0;                     // counter of the case test labels
+    i64 LRX = -1;                    // counter of the labels of counting for bodies
     std::vector<LoopLabels> ldep;    // labels of the open loops
     i64 parenum = 0;                 // open "{" blocks
     bool perr = false;               // structure fault
@@ -45,6 +46,11 @@ std::string Label(i64 n);
 i64 NewLabel();
 // The next case test label (CS and a number) the function does not give.
 std::string NewCaseLabel();
+// The next label of a counting for's body, where each round begins (LR and
+// a number), that the function does not give: apart from the L labels, so
+// the labels of the structures after a counting for are numbered as the
+// version before numbered them.
+std::string NewRoundLabel();
 bool Fault();
 bool NextLine();
 void SkipBlanksCur();

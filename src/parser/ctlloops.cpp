@@ -55,18 +55,57 @@ zem_line* stop_unless_numbers(const std::string& prefix, const std::string& v,
     return ParseGlueAsking(prefix + "->(" + numbers + ")/" + Label(label), ask);
 }
 
-// The check the version before this one wrote in the place of each: a
-// branch that asked for one truth value, a single 0 when each count was 1.
+// The check an earlier version wrote in the place of each: a branch that
+// asked for one truth value, a single 0 when each count was 1.
 std::string earlier_check(const std::string& prefix, const std::string& v,
                           const std::string& limit, const std::string& step, i64 label) {
     std::string counts = "(#," + v + "),(#,(" + limit + ")),#,(" + step + ")";
     return prefix + "->((^/1=" + counts + ")/0)/" + Label(label);
 }
 
-// The loop steps and tests at La and runs the body while the test, one
-// truth value, holds (a branch that goes to the next line on 1, else to
-// Lb). The counter, the limit and the step are checked on entering the loop
-// and at Lb on leaving it (after a break too), both at the for's line.
+// Whether the counter, as text x gives it, is past the limit: for a step
+// written as a number by one comparison, else by the step's sign times the
+// counter's order beside the limit (never a difference, which could wrap).
+std::string past(const std::string& x, const std::string& v, const std::string& limit,
+                 const std::string& step) {
+    int sign = literal_sign(step);
+    if (sign > 0) return "(" + limit + ")<" + x;
+    if (sign < 0) return "(" + limit + ")>" + x;
+    return "0<(*(" + step + "))*((" + limit + ")<" + v + ")-(" + limit + ")>" + x;
+}
+
+// The lines the version before wrote for the counter and the test: the
+// counter started a step before the start and stepped at the loop's top.
+void earlier_counting(i64 line, const std::string& v, const std::string& start,
+                      const std::string& limit, const std::string& step, i64 La, i64 Lb) {
+    std::string next = v + "<-" + v + "+" + step;
+    int sign = literal_sign(step);
+    std::string test = sign > 0   ? "(" + limit + ")<" + next
+                       : sign < 0 ? "(" + limit + ")>" + next
+                                  : "0<(*(" + step + "))*(" + next + ")-(" + limit + ")";
+    rw.earlier.push_back({line, v + "<-(" + start + ")-" + step});
+    rw.earlier.push_back({line, Label(La) + ":->(~" + test + ")!." + Label(Lb)});
+}
+
+// The label each round of a counting for goes back to, on the first line
+// of its body: the label that line begins with, or a label of its own put
+// before it (the line as it stood is the version before's).
+std::string round_label(zem_line* first) {
+    std::string text = first->text ? first->text : "";
+    size_t lp = LabelPrefix(text.c_str());
+    if (lp) return text.substr(0, lp - 1);
+    std::string label = NewRoundLabel();
+    rw.earlier.push_back({first->tag, text});
+    eLine_copy0(first, (label + ":" + text).c_str());
+    return label;
+}
+
+// The counter takes the start itself, and the check on entering stops a
+// loop that would not end; the body runs while the counter is not past
+// the limit, tested first on the start, then at La, after the body, where
+// the counter steps and the loop goes back to its body's first line. The
+// counter, the limit and the step are checked again at Lb on leaving the
+// loop (after a break too). The checks and tests stand at the for's line.
 void numeric_for(const std::string& v, const std::string& range, size_t after) {
     i64 s1 = csfind(range.c_str(), ';');
     std::string start = range.substr(0, static_cast<size_t>(s1));
@@ -77,24 +116,25 @@ void numeric_for(const std::string& v, const std::string& range, size_t after) {
     i64 La = NewLabel(), Lb = NewLabel();
     i64 line = rw.CLX;
     rw.ldep.push_back({La, Lb});
-    ParseGlue(v + "<-(" + start + ")-" + step);
+    ParseGlue(v + "<-(" + start + ")");
     stop_unless_numbers("", v, limit, step, Lb, ASK_ENDING);
     rw.earlier.push_back({line, earlier_check("", v, limit, step, Lb)});
-    std::string next = v + "<-" + v + "+" + step;
-    int sign = literal_sign(step);
-    std::string test;
-    if (sign > 0) test = "(" + limit + ")<" + next;
-    else if (sign < 0) test = "(" + limit + ")>" + next;
-    else test = "0<(*(" + step + "))*(" + next + ")-(" + limit + ")";
-    ParseGlueAsking(Label(La) + ":->(~" + test + ")!." + Label(Lb), ASK_ONE);
+    earlier_counting(line, v, start, limit, step, La, Lb);
+    zem_line* test = ParseGlueAsking("->(~" + past(v, v, limit, step) + ")!." + Label(Lb), ASK_ONE);
+    i64 before = rw.Mx;
     rw.pos = after;
     if (ParseStatement()) return;
-    ParseGlue("->" + Label(La));
-    // That version's check on leaving stood at the line the body ends on.
+    std::string round = rw.Mx > before ? round_label(test->next) : Label(La);
+    std::string next = v + "<-" + v + "+" + step;
+    std::string test_again = Label(La) + ":->(~" + past(next, v, limit, step) + ")/" + round;
+    ParseGlueAsking(test_again, ASK_ONE)->tag = line;
+    // The earlier version's check on leaving stood at the line the body ends on.
     rw.earlier.push_back({rw.CLX, earlier_check(Label(Lb) + ":", v, limit, step, Lb)});
     stop_unless_numbers(Label(Lb) + ":", v, limit, step, Lb, ASK_NUMBERS)->tag = line;
     rw.ldep.pop_back();
 }
+
+constexpr const char* TEMP_PREFIX = "idx_";  // how every base below begins
 
 // The name of a loop temporary: its base, a number, and a final "_". A
 // user's name cannot end with "_", so it meets no name of the user's.
@@ -140,6 +180,10 @@ void vector_for(const std::string& v, const std::string& e, size_t after) {
 bool IsLoopTempName(const char* name) {
     size_t n = std::strlen(name);
     return n > 0 && name[n - 1] == '_';
+}
+
+bool LoopTempNameOfAnyVersion(const char* name) {
+    return std::strncmp(name, TEMP_PREFIX, std::strlen(TEMP_PREFIX)) == 0;
 }
 
 void ParseForStm() {

@@ -154,14 +154,6 @@ bool keyword(const char* word) {
     return true;
 }
 
-// A label prefix: a letter, letters or digits, then ":".
-size_t label_prefix(const std::string& s) {
-    if (s.empty() || !isletter(s[0])) return 0;
-    size_t j = 1;
-    while (j < s.size() && (isletter(s[j]) || isdig(s[j]))) j++;
-    return j < s.size() && s[j] == ':' ? j + 1 : 0;
-}
-
 }  // namespace
 
 zem_line* ParseGlue(const std::string& text) {
@@ -181,6 +173,13 @@ zem_line* ParseGlueAsking(const std::string& text, i64 ask) {
 
 std::string Label(i64 n) { return std::string("L").append(std::to_string(n)); }
 
+size_t LabelPrefix(const char* s) {
+    if (!isletter(s[0])) return 0;
+    size_t j = 1;
+    while (isletter(s[j]) || isdig(s[j])) j++;
+    return s[j] == ':' ? j + 1 : 0;
+}
+
 namespace {
 
 bool own_label(const std::string& name) {
@@ -196,7 +195,7 @@ void collect_own(zem_line* lines, i64 n) {
     i64 k = 0;
     for (zem_line* l = lines; l && k < n; l = l->next, k++) {
         std::string text = l->text ? l->text : "";
-        size_t lp = label_prefix(text);
+        size_t lp = LabelPrefix(text.c_str());
         if (lp) rw.own.push_back(text.substr(0, lp - 1));
         rw.text.append(text).append("\n");
     }
@@ -213,6 +212,13 @@ i64 NewLabel() {
 std::string NewCaseLabel() {
     std::string l;
     do l = "CS" + std::to_string(++rw.CSX);
+    while (own_label(l));
+    return l;
+}
+
+std::string NewRoundLabel() {
+    std::string l;
+    do l = "LR" + std::to_string(++rw.LRX);
     while (own_label(l));
     return l;
 }
@@ -424,7 +430,7 @@ i64 ZemParserNewInit(zem_line* lines, i64 n, std::vector<i64>* asks,
             ParseGlue(rw.cur);
             continue;
         }
-        size_t lp = label_prefix(rw.cur);
+        size_t lp = LabelPrefix(rw.cur.c_str());
         if (lp) {
             ParseGlue(rw.cur.substr(0, lp));
             rw.pos = lp;

@@ -63,10 +63,18 @@ char* FunErrLineOld(zem_func* f, i64 n, i64* col) {
         text += start;
     }
     if (std::strcmp(T, text) == 0) return T;
+    i64 at = match_at(T, text);
+    // A statement the rewriting put a label before (a counting for's body's
+    // first line) stands in the source without it.
+    size_t label = LabelPrefix(text);
+    if (at < 0 && start < 0 && label > 0 && text[label]) {
+        *col -= static_cast<i64>(label);
+        text += label;
+        at = match_at(T, text);
+    }
     // A generated line that does not stand in the source (the parts of a for
     // loop), or an error in the generated part of a test, maps to no column
     // of it: the caret goes to the line's start.
-    i64 at = match_at(T, text);
     *col = at >= 0 && *col >= 0 ? *col + at : 0;
     return T;
 }

@@ -41,7 +41,10 @@ std::string line_text(i64 row, i64 n) {
     const zem_line* s = FunSourceOf(f, n);
     if (!s || !s->text) return l->text;
     const char* typed = s->text + PastBlanks(s->text, 0);
-    return std::strstr(typed, l->text) ? l->text : typed;
+    if (std::strstr(typed, l->text)) return l->text;
+    // A statement the rewriting put a label before stands as typed.
+    const char* text = l->text + LabelPrefix(l->text);
+    return *text && std::strstr(typed, text) ? text : typed;
 }
 
 // Keeps a text aside under a number no level holds; the number.

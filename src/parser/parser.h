@@ -284,9 +284,17 @@ i64 ZemParserNewInit(zem_line* lines, i64 n, std::vector<i64>* asks = nullptr,
 // binds them as its own locals.
 i64 ParseTempCount();
 const char* ParseTempName(i64 i);
+// The length of the label that begins a line (a letter, letters or digits,
+// then ":"), 0 when none does. A line the rewriting makes begins with its
+// own label or a generated one, or a label the function's line gave.
+size_t LabelPrefix(const char* s);
 // Whether a name is a loop temporary's: those end with "_", which no name a
 // user writes does.
 bool IsLoopTempName(const char* name);
+// Whether a name is one the rewriting gives a loop temporary, in this
+// version or an earlier one (whose names did not end with "_"): each
+// begins with "idx_".
+bool LoopTempNameOfAnyVersion(const char* name);
 int ParseIsLabel(const char* s);
 i64 ZemParserNew(char* s, i64 len, i64 row, i64 lineno, i64 x);
 i64 ParseChkPare(zem_line* lines, i64 n);

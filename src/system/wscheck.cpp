@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "eval/eval.h"
@@ -283,6 +285,119 @@ bool CallStateSound(const WsTables& t) {
     return t.tracenum < 3 || Within(t.traces[0], FIRSTFN, t.lastrow);
 }
 
+// ---- the frames of suspended calls -------------------------------------------
+
+// What the frames' words are checked against: the global variables by
+// name, the slots a global entry holds, and as the frames are walked from
+// the bottom, the newest binding of each name in the frames walked.
+struct Bindings {
+    std::unordered_map<std::string, i64> globals, newest;
+    std::unordered_set<i64> held;
+
+    explicit Bindings(const WsTables& t) {
+        for (i64 g = 0; g <= t.lastglobal; g++) {
+            const name_entry& e = t.globals[g];
+            if (e.kind == 'V') globals.emplace(FullName(t, e), e.index);
+            if (e.kind == 'V' || e.kind == 0) held.insert(e.index);
+        }
+    }
+
+    // Whether a name the body of a call reads holds the slot the call bound
+    // it to: the newest binding of the name in the frames below, else its
+    // global's slot; a name no variable has now (made a function since), a
+    // slot no global entry holds.
+    bool Reads(const WsTables& t, const std::string& name, i64 slot) const {
+        auto below = newest.find(name);
+        if (below != newest.end()) return slot == below->second;
+        bool global = slot == SLOT_IO || Within(slot, FIRSTVAR, t.lastvar) ||
+                      Within(slot, SYSTART, SYSTART + SYMGN - SYMFN - 2);
+        auto g = globals.find(name);
+        return global && (g != globals.end() ? g->second == slot : held.count(slot) == 0);
+    }
+};
+
+// One frame: its mark (word m, the slot its locals start below), the names
+// its body reads, then its locals, words m+1..end, the locals taking the
+// slots from the mark's down to low, one each in order. Every word names a
+// variable, no name twice. The frame's bindings are then the newest.
+bool FrameSound(const WsTables& t, i64 m, i64 end, i64 low, Bindings* b) {
+    i64 locals = t.stack[m].slot - low;
+    if (locals < 0 || locals > end - m) return false;
+    std::vector<std::string> names;
+    for (i64 k = m + 1; k <= end; k++) {
+        const dfx_entry& w = t.stack[k];
+        if (t.names[w.name].kind != 'V') return false;
+        std::string name = FullName(t, t.names[w.name]);
+        if (std::find(names.begin(), names.end(), name) != names.end()) return false;
+        names.push_back(name);
+        bool local = k > end - locals;
+        if (local ? w.slot != t.stack[m].slot - (k - (end - locals)) : !b->Reads(t, name, w.slot))
+            return false;
+    }
+    for (i64 k = m + 1; k <= end; k++)
+        b->newest[names[static_cast<size_t>(k - m - 1)]] = t.stack[k].slot;
+    return true;
+}
+
+// A call's own frame while its function is as it was (words m+1..end):
+// its last locals are its header's names, last first, and those before
+// them loop temporaries (named as this version or an earlier one names
+// them).
+bool OwnFrameSound(const WsTables& t, i64 row, i64 end, i64 locals) {
+    header_names h = HeaderOf(t.rows[row]);
+    i64 n = h.last >= h.first ? h.last - h.first + 1 : 0;
+    if (n > locals) return false;
+    for (i64 k = 0; k < n; k++)
+        if (t.stack[end - n + 1 + k].name != h.last - k) return false;
+    for (i64 k = end - locals + 1; k <= end - n; k++)
+        if (!LoopTempNameOfAnyVersion(FullName(t, t.names[t.stack[k].name]).c_str())) return false;
+    return true;
+}
+
+// The binding stack holds the frames of the suspended calls, each whole,
+// their locals taking the local slots, each once, from the top down. Each
+// bound level's frames begin at a mark, in the order of the levels: its
+// call's own, and below it those of the calls of its line that went from
+// the state indicator to make room. (Frames below the first level's are
+// those of lines an earlier version let fall off the indicator whole.)
+bool FramesSound(const WsTables& t) {
+    std::vector<i64> marks;  // where each frame begins
+    i64 top = SYSTART;       // the slot the next frame's locals start below
+    Bindings bindings(t);
+    for (i64 m = 0; m <= t.laststack;) {
+        if (t.stack[m].name != -1 || t.stack[m].slot != top) return false;
+        i64 last = m + 1;
+        while (last <= t.laststack && t.stack[last].name != -1) last++;
+        // The locals end at the next frame's mark, the last at the lowest local slot.
+        i64 low = last <= t.laststack ? t.stack[last].slot : t.vxend;
+        if (!FrameSound(t, m, last - 1, low, &bindings)) return false;
+        marks.push_back(m);
+        top = low;
+        m = last;
+    }
+    if (top != t.vxend) return false;
+    std::vector<i64> levels;  // the bound levels of calls
+    for (i64 s = 0; s <= t.lastsi; s++)
+        if (t.si[s].row >= FIRSTFN && t.frames[s].bound) levels.push_back(s);
+    i64 from = -1;  // the mark the level before begins at
+    for (size_t i = 0; i < levels.size(); i++) {
+        const si_frame& f = t.frames[levels[i]];
+        i64 start = f.stack + 1;
+        auto at = std::find(marks.begin(), marks.end(), start);
+        if (at == marks.end() || start <= from || t.stack[start].slot != f.vxend) return false;
+        from = start;
+        // The level's own frame: the last that begins before the next level's.
+        i64 end = i + 1 < levels.size() ? t.frames[levels[i + 1]].stack : t.laststack;
+        while (at + 1 != marks.end() && *(at + 1) <= end) at++;
+        i64 own = *at, next = at + 1 != marks.end() ? *(at + 1) : t.laststack + 1;
+        i64 low = next <= t.laststack ? t.stack[next].slot : t.vxend;
+        const si_entry& level = t.si[levels[i]];
+        if (level.kept == SI_OWN && !OwnFrameSound(t, level.row, next - 1, t.stack[own].slot - low))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 WsTables WsLive() {
@@ -328,7 +443,8 @@ bool WsSlotsFit(i64 last, i64 locals) {
 
 bool WsTablesSound(const WsTables& t, bool texts) {
     if (t.lasttnam >= 0 && t.tnam[t.lasttnam] != 0) return false;
-    if (!LocalNamesSound(t) || !GlobalNamesSound(t) || !ParseRecordsSound(t) || !CallStateSound(t))
+    if (!LocalNamesSound(t) || !GlobalNamesSound(t) || !ParseRecordsSound(t) ||
+        !CallStateSound(t) || !FramesSound(t))
         return false;
     for (i64 r = FIRSTFN; r <= t.lastrow; r++)
         if (!RowSound(t, r)) return false;

@@ -98,6 +98,12 @@ void ErrForget();
 // A full table, its words saying which one, how much it holds and what
 // frees it: E_TABLE_FULL, also in errchk.
 int64_t SayTableFull(const char* what, int64_t most, const char* frees);
+// A full workspace, glist, table or stack: the statement ran out of room,
+// not into a fault of its own.
+inline bool OutOfRoom(int64_t code) {
+    return code == E_WS_FULL || code == E_GLIST_FULL || code == E_TABLE_FULL ||
+           code == E_STACK_FULL;
+}
 // Message text of an error code, or nullptr when the code has none.
 const char* errtext(int64_t code);
 // The words errmsg prints for the code: those ErrSay left for it, else its

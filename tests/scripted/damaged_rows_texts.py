@@ -20,6 +20,12 @@ words of every line and the bytes of every line (a share of them, chosen
 the same way each run, unless --all is given; --all also prints the
 counts).
 
+Files changed so that their parts no longer agree must each be refused,
+the session as it was: among them the words of the frames of suspended
+calls (a local or a name the body reads bound to a slot that is not its
+own), and a file an earlier version saved, one byte of its frames changed,
+kept beside this test (damaged_files/frame_word.zem).
+
     damaged_rows_texts.py ZEM [--all]
 """
 import concurrent.futures
@@ -141,7 +147,7 @@ class Layout:
                 lines.append((tag, tag + 4, (self.at, self.at + length)))
                 self.at += length
             self.texts.append(((start, start + sum(len(f) + 1 for f in fields)), lines))
-        self.table(16)                          # binding stack
+        self.stack, self.laststack = self.table(16)  # binding stack: name, slot
         self.skip(max(self.word(), 0) * 8)      # trace
         self.table(24)                          # call frames
         self.skip(128)                          # print targets
@@ -342,6 +348,36 @@ def shared_header(layout, data):
     put_row(layout, data, f2, {k: layout.row_word(f1, k - 1) for k in (2, 4, 6, 7)})
 
 
+def frame_words(layout):
+    """Offsets of the binding stack's words: (name word, slot word) each."""
+    return [(layout.stack + 16 * k, layout.stack + 16 * k + 8) for k in range(layout.laststack + 1)]
+
+
+def word(data, at):
+    return struct.unpack_from("<q", data, at)[0]
+
+
+def local_io_elsewhere(layout, data):
+    """g's local []IO bound to a slot no local takes (its second byte
+    changed, as in the file FRAME_WORD_FILE holds)."""
+    name, slot = [w for w in frame_words(layout) if word(data, w[1]) == 15363][0]
+    data[slot + 1] ^= 0x10
+
+
+def local_named_io(layout, data):
+    """A local of g bound under the name of g's local []IO: the name next to
+    it, which g's header does not name there."""
+    (io, _), (q, _) = [w for w in frame_words(layout) if word(data, w[1]) in (15363, 15362)]
+    struct.pack_into("<q", data, q, word(data, io))
+
+
+def global_word_elsewhere(layout, data):
+    """f4's body name e bound to the slot of another global, v."""
+    words = frame_words(layout)
+    _, slot = [w for w in words if word(data, w[1]) == 18][-1]
+    struct.pack_into("<q", data, slot, 19)
+
+
 def count_changed(layout, data):
     """One digit of the counts before the lines of a function."""
     start, end = layout.texts[0][0]
@@ -357,9 +393,19 @@ REFUSED = [
     ("a suspended call's line beyond its function's lines", "forms", level_line_beyond),
     ("a suspended call's line word with its sign flipped", "forms", level_line_sign),
     ("a digit of a function's counts", "forms", count_changed),
+    ("a suspended call's local []IO bound to a slot of no local", "frames", local_io_elsewhere),
+    ("a suspended call's local bound under another local's name", "frames", local_named_io),
+    ("a name a suspended call reads bound to another global's slot", "frames",
+     global_word_elsewhere),
 ]
 SAVED["pair"] = ["@.z<-f1 x", "z<-x+1", "@.", "@.z<-f2 x", "z<-x+2", "@.", "f1 1", "f2 1"]
 USE["pair"] = ["{f1}", "{f2}", "f1 10", "f2 10"]
+# Two suspended calls, each with locals, g's []IO among them, and each
+# reading the global e.
+SAVED["frames"] = ["e<-7", "v<-1 2 3", "@.z<-f4 n;aa;bb;cc;dd", "aa<-e+1", "z<-n+'a'", "@.",
+                   "@.z<-g n;q;[]IO", "[]IO<-0", "q<-e", "z<-f4 n", "@.", "g 1"]
+USE["frames"] = ["e", "[]IO", "!3", "@.z<-pf v;k", "z<-0", "for (k:v) {z<-z+k}", "@.",
+                 "pf 1 2 3", ")SIC", "e", "!3", ")VARS"]
 
 
 def kept_sessions(zem, d):
@@ -383,11 +429,44 @@ def kept_sessions(zem, d):
                     f"--- expected\n{after(want)}--- got\n{after(got)}")
 
 
+# A file an earlier version saved after SAVED["frames"], one byte of its
+# binding stack changed: the second byte of the slot word of g's local
+# []IO, 60 there, is 44, so that the name is bound to a slot no local
+# takes. A load that took it left []IO with no value at the prompt, !3 and
+# every for over a vector failing with "[]IO error". The file with its
+# byte put back loads.
+FRAME_WORD_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "damaged_files",
+                               "frame_word.zem")
+FRAME_WORD_AT, FRAME_WORD_WAS = 18759, 60
+
+
+def earlier_frame_word(zem, d):
+    what = "a frame word changed in a file an earlier version saved"
+    data = open(FRAME_WORD_FILE, "rb").read()
+    mended = bytearray(data)
+    mended[FRAME_WORD_AT] = FRAME_WORD_WAS
+    open(os.path.join(d, "frameword.zem"), "wb").write(data)
+    open(os.path.join(d, "mended.zem"), "wb").write(mended)
+    use = ["keep<-42", ")LOAD frameword"] + LOOK + USE["frames"] + ["'--end--'"]
+    got = output(run(zem, [")DIR ."] + use, d), what)
+    want = output(run(zem, [")DIR ."] + [u for u in use if not u.startswith(")LOAD")], d), what)
+    mended_run = output(run(zem, [")DIR .", ")LOAD mended", "[]IO", "e", "!3"], d), what)
+    if got is None or want is None or mended_run is None:
+        return
+    TALLY.check(f"{what}: refused", DAMAGED in got.split("--after--")[0], got)
+    TALLY.check(f"{what}: the session as it was", after(got) == after(want),
+                f"--- expected\n{after(want)}--- got\n{after(got)}")
+    TALLY.check(f"{what}: with its byte put back it loads",
+                "saved " in mended_run and "      0\n      7\n      0 1 2\n" in mended_run,
+                mended_run)
+
+
 def main():
     zem = os.path.abspath(sys.argv[1])
     every = "--all" in sys.argv[2:]
     with tempfile.TemporaryDirectory() as d:
         kept_sessions(zem, d)
+        earlier_frame_word(zem, d)
         for name in ("forms", "loops"):
             result = one_workspace(zem, d, name, every)
             if every and result:

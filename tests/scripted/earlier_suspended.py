@@ -13,10 +13,17 @@ and on leaving the loop, otherwise: a call that stopped at one of them
 shows, once loaded, the for's line as it was typed, or the line the body
 ended on, where that version showed the check's error.
 
+The version before this one started a counting for's counter a step
+before its start and stepped it in the loop's test, before the body: a
+call that stopped at the counter, at that test or at the body's first line
+(which this version gives the label each round goes back to) shows that
+line, once loaded, and the functions count from their starts when called.
+
 The files (earlier_suspended/NAME.zem) were saved by the earlier version
 that wrote them otherwise (while and for: a version that wrote a while
 otherwise; counting: the version before the counting for's checks were
-written anew); they are made again by
+written anew; counted: the version before the counter took its start
+itself); they are made again by
     earlier_suspended.py --fixtures OLD/zem [NAME ...]
 with OLD that version, for the cases named (all by default).
 """
@@ -50,6 +57,20 @@ CASES = {
                  ["k[13] }", "w[1]  z<-(g n),k n", "*", "g[3]  for (i:1;n) {", "*", "3", "1",
                   "k[13] }", "w[1]  z<-(g n),k n", "*", "g[3]  for (i:1;n) {", "*",
                   "w[1] z<-(g n),k n", "*", "g[3] for (i:1;n) {", "*", "1 1"]),
+    "counted": (["@.z<-st n;i", "z<-0", "for (i:n+0;3) {z<-z+i}", "@.",
+                 "@.z<-lim n;i", "z<-0", "for (i:1;n lf i) {z<-z+i}", "@.",
+                 "@.z<-n lf i", "z<-3", "->((n>0)&i<2)/0", "z<-'a'+i", "@.",
+                 "@.z<-m bod n;i", "z<-0", "for (i:1;n) z<-z+i*m", "@.",
+                 "@.z<-by n;i;s", "z<-0", "s<-1", "for (i:1;n;s) {z<-z+i; s<-s+t}", "@.",
+                 "t<-'a'", "st 'a'", "lim 0", "'a' bod 2", "by 3"],
+                [")SI", "st 1", "lim 1", "2 bod 3", "t<-0", "by 3", ")SI", ")SIC", "lim 0", ")SI"],
+                ["by[6]  z<-z+i; s<-s+t", "*", "bod[5] z<-z+i*m", "*", "lf[3]  z<-'a'+i",
+                 "lim[4] for (i:1;n lf i) {z<-z+i}", "*", "st[2]  for (i:n+0;3) {z<-z+i}", "*",
+                 "6", "6", "12", "6",
+                 "by[6]  z<-z+i; s<-s+t", "*", "bod[5] z<-z+i*m", "*", "lf[3]  z<-'a'+i",
+                 "lim[4] for (i:1;n lf i) {z<-z+i}", "*", "st[2]  for (i:n+0;3) {z<-z+i}", "*",
+                 "Error: domain error", "lf[3]  z<-'a'+i", "^",
+                 "lf[3]  z<-'a'+i", "lim[6] for (i:1;n lf i) {z<-z+i}", "*"]),
 }
 
 

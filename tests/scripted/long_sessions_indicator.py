@@ -5,10 +5,18 @@ round. Once the 256 levels are full the lines give up their own entries
 and their calls but one, so that each line keeps a level and what it
 holds stays on the indicator; once no more may go, a line that
 finds no room for its calls stops with "stack full", saying that the
-suspended calls fill the indicator, and keeps nothing, the
+suspended calls hold the levels it needs, and keeps nothing, the
 counts )INDEX shows stay and the saved file keeps its size. )SIC gives back
 everything the suspended calls held.
+
+Wherever suspended calls hold what a line needs, the frames of their names
+or the levels, the refusal says how many they hold and that )SIC clears
+them: a function with locals left suspended call after call until its
+frames fill the binding stack; three-deep chains answered each time by one
+->; a do with fewer levels free than its query functions take. Only a line
+that runs out by its own depth, nothing suspended, gets the plain words.
 """
+import re
 import os
 
 from wear import CALL_COUNTS, check, counts, errors, main, run, shows
@@ -27,8 +35,8 @@ def full_indicator(zem, d):
     out = run(zem, lines, d)
     errs = [e.strip() for e in errors(out)][:SI_ROUNDS]
     domain = errs.count("Error: domain error")
-    full = ("Error: stack full: suspended calls fill the state indicator ()SI lists them, "
-            ")SIC clears them)")
+    full = ("Error: stack full: suspended calls hold 254 of the 256 levels of the state "
+            "indicator ()SI lists them, )SIC clears them)")
     stopped = errs[domain:] == [full] * (SI_ROUNDS - domain)
     check(FULL <= domain < SI_ROUNDS and stopped,
           "a full state indicator: errors "
@@ -50,5 +58,58 @@ def full_indicator(zem, d):
           "a full state indicator: after )SIC", out[-1500:])
 
 
+HOLD = re.compile(r"Error: stack full: suspended calls hold (\d+) of the (\d+) (.*) "
+                  r"\(\)SI lists them, \)SIC clears them\)$")
+
+
+def refusals(out):
+    """The stack full refusals of out, each as (held, of, what), or "plain"."""
+    found = []
+    for e in errors(out):
+        e = e[e.find("Error:"):].strip()
+        m = HOLD.match(e)
+        found.append((int(m.group(1)), int(m.group(2)), m.group(3)) if m
+                     else "plain" if e == "Error: stack full" else None)
+    return [f for f in found if f]
+
+
+def suspended_hold(zem, d):
+    frames = "names calls can bind at once"
+    levels = "levels of the state indicator"
+    # A call of four locals, left suspended each time: its frames fill the
+    # binding stack after 146 calls, and every later call, one level deep,
+    # says so. After )SIC a call runs again.
+    out = run(zem, ["@.z<-f4 n;aa;bb;cc;dd", "z<-n+'a'", "@."] + ["f4 1"] * 250
+              + [")SIC", "f4 1"], d)
+    got = refusals(out)
+    check(len(got) == 104 and all(r[1:] == (1024, frames) and r[0] > 1000 for r in got),
+          f"frames of suspended calls: refusals {sorted(set(got))[:3]}, {len(got)}", out)
+    check(errors(out)[-1].strip() == "Error: domain error", "frames of suspended calls: after )SIC",
+          out)
+    # Three-deep chains, each answered by one ->.
+    chain = ["@.z<-f n", "z<-g n", "@.", "@.z<-g n", "z<-h n", "@.", "@.z<-h n", "z<-n+'a'",
+             "@."]
+    out = run(zem, chain + ["f 1", "->"] * 300, d)
+    got = refusals(out)
+    check(len(got) == 130 and all(r[1:] == (1024, frames) for r in got),
+          f"three-deep chains answered by ->: refusals {sorted(set(got))[:3]}, {len(got)}", out)
+    # A do with fewer levels free than its query functions take: from the
+    # prelude's loading on, and from a query run before.
+    table = "t<-([] sym<-`a`b`a`c; qty<-10 20 30 40)"
+    query = "do 'SELECT sym,qty FROM t WHERE qty>10'"
+    for first, rounds in (([], 251), ([], 254), ([query], 251), ([query], 255)):
+        out = run(zem, ["@.f5", "1+'a'", "@.", table] + first + ["f5"] * rounds
+                  + [query, ")SIC", query], d)
+        got = refusals(out)
+        check(len(got) == 1 and got[0][1:] == (256, levels) and got[0][0] >= rounds,
+              f"a do with {256 - rounds} levels free: refusals {got}", out)
+        check(out.count("c   40") == len(first) + 1,
+              f"a do with {256 - rounds} levels free: after )SIC", out)
+    # A recursion with nothing suspended runs out by its own depth.
+    out = run(zem, ["@.z<-deep n", "z<-deep n+1", "@.", "deep 1", ")SIC", "@.z<-wide n;a;b;c",
+                    "z<-wide n+1", "@.", "wide 1"], d)
+    check(refusals(out) == ["plain", "plain"], f"a recursion alone: {refusals(out)}", out)
+
+
 if __name__ == "__main__":
-    main([full_indicator])
+    main([full_indicator, suspended_hold])
