@@ -17,7 +17,9 @@ Kinds (each case is one of them, taken in turn):
 - extreme: maximum and minimum of integers up to 2^63 in magnitude, the
   nulls and infinities among them: always one of the integers.
 - residue: residues of such integers, exact, with the residue's sign rule;
-  under an inner product's sum the sums go through doubles as +/ does.
+  in reduce, scan and the inner product a residue with the integer null is
+  the null; under an inner product's sum the sums go through doubles as +/
+  does.
 
 Each expression takes one of the forms: top level, reduce, scan (but of
 complex numbers, which scan does not take), outer product, inner product,
@@ -154,6 +156,12 @@ def exact_quotient(x, y):
 def residue(x, y):
     """y modulo x with x's sign; x = 0 gives y."""
     return y if x == 0 else y % x
+
+
+def fold_residue(x, y):
+    """The residue in reduce, scan and the inner product: the null where the
+    integer null takes part."""
+    return INT_NULL if INT_NULL in (x, y) else residue(x, y)
 
 
 def fold_right(f, v):
@@ -361,14 +369,14 @@ def residue_case(r):
     if form == "top":
         return Case("residue", form, f"({X})|{Y}", [residue(a, b) for a, b in zip(x, y)], "exact")
     if form == "reduce":
-        return Case("residue", form, f"|/{X}", [fold_right(residue, x)], "exact")
+        return Case("residue", form, f"|/{X}", [fold_right(fold_residue, x)], "exact")
     if form == "scan":
-        return Case("residue", form, f"|\\{X}", [fold_right(residue, x[:k + 1]) for k in range(n)],
-                    "exact")
+        want = [fold_right(fold_residue, x[:k + 1]) for k in range(n)]
+        return Case("residue", form, f"|\\{X}", want, "exact")
     if form == "outer":
         return Case("residue", form, f"({X}).:|{Y}", outer(residue, x, y), "exact")
     if form == "inner":
-        terms = [residue(a, b) for a, b in zip(x, y)]
+        terms = [fold_residue(a, b) for a, b in zip(x, y)]
         if r.random() < 0.5:
             return Case("residue", form, f"(,{X})~.:|,{Y}", [max(terms)], "exact")
         return Case("residue", form, f"(,{X})+:|,{Y}", [double_sum(terms)], "exact")
@@ -380,9 +388,9 @@ def residue_case(r):
         return Case("residue", form, f"({X}) fres {Y}", [residue(a, b) for a, b in zip(x, y)],
                     "exact")
     if which == 1:
-        return Case("residue", form, f"fresr {X}", [fold_right(residue, x)], "exact")
+        return Case("residue", form, f"fresr {X}", [fold_right(fold_residue, x)], "exact")
     return Case("residue", form, f"(,{X}) fresi ,{Y}",
-                [max(residue(a, b) for a, b in zip(x, y))], "exact")
+                [max(fold_residue(a, b) for a, b in zip(x, y))], "exact")
 
 
 KINDS = {"power": power_case, "quotient": quotient_case, "extreme": extreme_case,
