@@ -296,27 +296,23 @@ i64 fold_tile(const inner_plan& p, const inner_operands& o, const fused_join& J,
 }
 
 // Every row and column joined and folded, chains along the rows of the
-// result where they are long enough, else down its columns.
+// result where they are long enough, else down its columns: on line a of
+// them (a row, or a column), the place b along it.
 i64 fused_product(const inner_plan& p, const inner_operands& o, const fused_join& J,
                   const fused_fold& Fo, double* out) {
     double t[BLOCK * CHAINS];
     double* whole = nullptr;
-    if (p.cols >= CHAINS) {
-        for (i64 i = 0; i < p.rows; i++) {
-            i64 j = 0;
-            for (; j + CHAINS <= p.cols; j += CHAINS)
-                if (fold_tile<CHAINS>(p, o, J, Fo, i, 0, j, 1, t, &whole, out)) return errchk;
-            for (; j < p.cols; j++)
-                if (fold_tile<1>(p, o, J, Fo, i, 0, j, 0, t, &whole, out)) return errchk;
-        }
-        return 0;
-    }
-    for (i64 j = 0; j < p.cols; j++) {
-        i64 i = 0;
-        for (; i + CHAINS <= p.rows; i += CHAINS)
-            if (fold_tile<CHAINS>(p, o, J, Fo, i, 1, j, 0, t, &whole, out)) return errchk;
-        for (; i < p.rows; i++)
-            if (fold_tile<1>(p, o, J, Fo, i, 0, j, 0, t, &whole, out)) return errchk;
+    bool rows = p.cols >= CHAINS;
+    i64 lines = rows ? p.rows : p.cols, len = rows ? p.cols : p.rows;
+    for (i64 a = 0; a < lines; a++) {
+        i64 b = 0;
+        i64 i = rows ? a : 0, j = rows ? 0 : a, di = rows ? 0 : 1, dj = rows ? 1 : 0;
+        for (; b + CHAINS <= len; b += CHAINS)
+            if (fold_tile<CHAINS>(p, o, J, Fo, i + b * di, di, j + b * dj, dj, t, &whole, out))
+                return errchk;
+        for (; b < len; b++)
+            if (fold_tile<1>(p, o, J, Fo, i + b * di, 0, j + b * dj, 0, t, &whole, out))
+                return errchk;
     }
     return 0;
 }

@@ -109,6 +109,9 @@ i64 make_plan(i64 g, const val_item* l, const i64* ld, const i64* rd, i64 rrank,
     return 0;
 }
 
+// Whether an integer operand holds the null.
+bool int_nulls_in(const sopnd* o) { return IntNullIn((const i64*)o->p, o->one ? 1 : o->d.count); }
+
 // An operand of real pairs: floats as they are; integers that hold the
 // null, or whose elements meet more than one pair (reused), as doubles
 // (their nulls as the folds read them, fold_value, but for a comparison as
@@ -119,7 +122,7 @@ const void* real_operand(i64 g, const sopnd* o, bool reused, bool* ints, bool* n
     if (!isinttype(o->d.type)) return o->p;
     const i64* w = (const i64*)o->p;
     i64 n = o->one ? 1 : o->d.count;
-    bool nulls = !CompareCode(g) && IntNullIn(w, n);
+    bool nulls = !CompareCode(g) && int_nulls_in(o);
     *nulls_in = *nulls_in || nulls;
     if (!nulls && !reused) return *ints = true, w;
     if (!nulls) return sopnd_doubles(o);
@@ -144,8 +147,11 @@ bool read_operands(i64 g, pair_kind kind, const plan& p, const sopnd* L, const s
         o->x = FoldComplexes(L, &lnulls), o->y = FoldComplexes(R, &rnulls);
         o->nulls = lnulls || rnulls;
     }
-    else if (kind == pair_kind::ints || g == FC_BINOMIAL) o->x = L->p, o->y = R->p;
-    else {
+    else if (kind == pair_kind::ints || g == FC_BINOMIAL) {
+        o->x = L->p, o->y = R->p;
+        // binomials beyond the integers, read again as floats (reals)
+        o->nulls = g == FC_BINOMIAL && o->int_nulls && (int_nulls_in(L) || int_nulls_in(R));
+    } else {
         o->x = real_operand(g, L, p.cols > 1, &o->xint, &o->nulls);
         o->y = real_operand(g, R, p.rows > 1, &o->yint, &o->nulls);
     }
