@@ -33,8 +33,9 @@ i64 InnerType(i64 f, pair_kind kind, i64 n);
 // or complex numbers; reals: neither operand is complex; tol: a float takes
 // part (g's = and ~= are tolerant; f's always are, as f reduces g's
 // floats); int_nulls: both are integers, so a null among them is the
-// integer null (a null of g's results too); nulls: an integer operand holds
-// the null (its words read as doubles, real pairs).
+// integer null; nulls: an integer operand holds the null (read as real or
+// complex pairs), so a float null of g's results of two integers is the
+// integer null's (one of the arithmetic, as of 1%0 and _1%0 added, is not).
 struct inner_operands {
     const void* x;
     const void* y;

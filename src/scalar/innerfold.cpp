@@ -426,7 +426,7 @@ i64 join_complex(i64 g, const inner_plan& p, const inner_operands& o, i64 i, i64
     auto kernel = ComplexKernel(o.reals);
     for (i64 q = 0; q < p.n; q++) {
         complex2 a = x[p.left(i, q)], b = y[p.right(j, q)];
-        if (o.int_nulls && (is_null(a.real) || is_null(b.real))) t[q] = complex2(NAN, 0.0);
+        if (o.int_nulls && o.nulls && (is_null(a.real) || is_null(b.real))) t[q] = complex2(NAN, 0.0);
         else if (kernel(g, &t[q], a, b)) return E_DOMAIN;
     }
     return 0;
@@ -540,11 +540,11 @@ i64 one_join(i64 f, i64 g, pair_kind kind, const inner_plan& p, const inner_oper
         double* t = (double*)s.t;
         join_reals(g, p, o, i, j, t);
         if (kernel_fault) return 0;
-        return fold_real_join(f, true, o.int_nulls, (const double*)t, p.n, s, r);
+        return fold_real_join(f, true, o.int_nulls && o.nulls, (const double*)t, p.n, s, r);
     }
     default:
         if (join_complex(g, p, o, i, j, s.t)) return E_DOMAIN;
-        return fold_complex_join(f, o.int_nulls, s.t, p.n, s, r);
+        return fold_complex_join(f, o.int_nulls && o.nulls, s.t, p.n, s, r);
     }
 }
 
