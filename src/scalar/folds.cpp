@@ -56,14 +56,18 @@ i64 FoldComplex(i64 f, bool reals, bool int_nulls, const complex2* e, i64 m, i64
     if (int_nulls)
         for (i64 k = m - 1; k >= 0 && null_at < 0; k--)
             if (is_null(e[k * step].real)) null_at = k;
-    auto kernel = ComplexKernel(reals);
     complex2 acc = e[(m - 1) * step];
     i64 k = m - 2;
-    if (reals && (f == FC_POWER || f == FC_LOG))
+    // Of real values the kernel differs from the complex one only in power
+    // and logarithm, and only while the value so far is real too.
+    bool real_rule = reals && (f == FC_POWER || f == FC_LOG);
+    if (real_rule)
         k = f == FC_POWER ? real_steps<FC_POWER>(e, step, k, null_at, &acc)
                           : real_steps<FC_LOG>(e, step, k, null_at, &acc);
-    for (; k > null_at; k--)
+    for (; k > null_at; k--) {
+        auto kernel = ComplexKernel(real_rule && acc.imag == 0);
         if (kernel(f, &acc, e[k * step], acc)) return E_DOMAIN;
+    }
     *out = null_at >= 0 ? complex2(NAN, 0.0) : acc;
     return 0;
 }
