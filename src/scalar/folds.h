@@ -226,10 +226,24 @@ inline void extreme_steps(fold_state& s, const double* __restrict t, i64 len) {
         for (int l = 0; l < LANES; l++) s.acc[l] = extreme_none<F>;
         s.started = true;
     }
-    double2 a, b;
+    double2 a, b, c, d;
     __builtin_memcpy(&a, s.acc, 16);
     __builtin_memcpy(&b, s.acc + 2, 16);
     i64 n = len * C, k = n - 4;
+    if constexpr (C == 1) {
+        // a lone chain: four pairs of lanes at once, their order free
+        c = d = double2{extreme_none<F>, extreme_none<F>};
+        for (; k >= 4; k -= 8) {
+            double2 x, y, z, w;
+            __builtin_memcpy(&x, t + k, 16);
+            __builtin_memcpy(&y, t + k + 2, 16);
+            __builtin_memcpy(&z, t + k - 4, 16);
+            __builtin_memcpy(&w, t + k - 2, 16);
+            a = extreme2<F>(x, a), b = extreme2<F>(y, b);
+            c = extreme2<F>(z, c), d = extreme2<F>(w, d);
+        }
+        a = extreme2<F>(c, a), b = extreme2<F>(d, b);
+    }
     for (; k >= 0; k -= 4) {
         double2 x, y;
         __builtin_memcpy(&x, t + k, 16);
@@ -271,9 +285,27 @@ inline double fold_values(i64 m, G get) {
 }
 
 // A vector's elements as the real folds read them (fold_value); NULLS false:
-// integers that hold no null (truth values), read as they are.
+// integers that hold no null (truth values), read as they are. Maximum and
+// minimum of floats side by side in memory take them two at a time.
 template <i64 F, bool TOL, bool NULLS = true, class E>
 inline double fold_real(const E* e, i64 m, i64 step) {
+#if defined(__SSE2__)
+    if constexpr (ExtremeCode<F> && std::is_same_v<E, double>) {
+        if (step == 1) {
+            fold_state s;
+            auto get = [e](int, i64 k) { return e[k]; };
+            for (i64 hi = m; hi > 0;) {
+                i64 lo = hi > FOLD_BLOCK ? hi - FOLD_BLOCK : 0;
+                extreme_steps<F, 1>(s, e + lo, hi - lo);
+                fold_watch<F, 1>(s, lo, hi, get);
+                hi = lo;
+            }
+            double r;
+            chain_result<F, 1>(s, 0, &r);
+            return r;
+        }
+    }
+#endif
     if constexpr (NULLS) return fold_values<F, TOL>(m, [=](i64 k) { return fold_value(e[k * step]); });
     else return fold_values<F, TOL>(m, [=](i64 k) { return (double)e[k * step]; });
 }
