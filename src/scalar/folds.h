@@ -13,10 +13,10 @@
 // The nulls: the float null (NaN) of a float vector, the integer null of an
 // integer one. Sum, product, maximum and minimum skip them wherever they
 // stand (SkipsNulls), and a vector of nulls alone reduces to the null.
-// Every other scalar function gives the null where a null takes part (an
-// integer null through the float null its element becomes, fold_value);
-// the comparisons and logic functions take a null as any other element,
-// the integer null as the smallest integer.
+// Every other scalar function gives the null where the integer null takes
+// part (through the float null its element becomes, fold_value), and takes
+// the float null by its own rule; the comparisons and logic functions take
+// a null as any other element, the integer null as the smallest integer.
 inline bool is_null(double x) { return x != x; }
 inline bool is_null(i64 x) { return x == INULL; }
 constexpr bool SkipsNulls(i64 f) {
