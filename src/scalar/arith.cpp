@@ -18,7 +18,7 @@ static inline i64 ari_i(i64 x, i64 y) {
     else if constexpr (C == FC_MULTIPLY) return dbl2int((double)(i64)(a * b));
     else if constexpr (C == FC_MAX || C == FC_MIN) return int_extreme<C>(x, y);
     else if constexpr (C == FC_RESIDUE) return int_residue(x, y);
-    else if constexpr (C == FC_BINOMIAL) return dbl2int(binomial(x, y));
+    else if constexpr (C == FC_BINOMIAL) return BinomialWord(x, y);
     else return 0;
 }
 

@@ -1,5 +1,7 @@
-// The binomial coefficient, computed exactly by cancelling the denominator's
-// factors against the numerator's before multiplying.
+// The binomial coefficient by the sign rules of the extended coefficient:
+// exactly, in 128-bit integers, while it is below 2^63 in magnitude (an
+// integer); beyond, a double computed from its factors, the denominator's
+// cancelled against the numerator's before multiplying.
 #include "scalar/folds.h"
 
 #include <cmath>
@@ -50,13 +52,40 @@ double combination(i64 k, i64 n) {
     return c;
 }
 
-static double sign_pow(__int128 e) { return (e % 2 == 0) ? 1.0 : -1.0; }
+namespace {
 
-// combination for an n that may lie beyond the 64-bit range (from a
-// negative argument near the integer null): there the coefficient is far
-// beyond the integers, and its product of k factors over k! is taken in
-// long doubles, for the smaller k (biochk has kept it small).
-static double comb128(__int128 k, __int128 n) {
+using u128 = unsigned __int128;
+constexpr u128 TWO63 = (u128)1 << 63;
+
+// n choose k (0 <= k <= n, n perhaps beyond 64 bits) when it is below 2^63.
+// Step i makes the coefficient n-k+i choose i, a whole number that grows
+// with i: so the steps stop once one reaches 2^63, and before that each
+// product stays below 2^127. They run in 64 bits while the product fits.
+bool comb_exact(__int128 k, __int128 n, i64* out) {
+    if (2 * k > n) k = n - k;
+    u128 c = 1;
+    __int128 i = 1;
+    if (n < (__int128)TWO63) {
+        uint64_t c64 = 1, base = (uint64_t)(n - k), prod;
+        for (; i <= k && !__builtin_mul_overflow(c64, base + (uint64_t)i, &prod); i++) {
+            c64 = prod / (uint64_t)i;
+            if (c64 >= (uint64_t)TWO63) return false;
+        }
+        c = c64;
+    }
+    for (; i <= k; i++) {
+        c = c * (u128)(n - k + i) / (u128)i;
+        if (c >= TWO63) return false;
+    }
+    *out = (i64)c;
+    return true;
+}
+
+// n choose k as a double, for an n that may lie beyond the 64-bit range
+// (from a negative argument near the integer null): there the product of
+// the smaller k's factors over k! is taken in long doubles (biochk has kept
+// it small).
+double comb_double(__int128 k, __int128 n) {
     if (n <= INT64_MAX) return combination((i64)k, (i64)n);
     if (2 * k > n) k = n - k;
     long double c = 1;
@@ -64,34 +93,81 @@ static double comb128(__int128 k, __int128 n) {
     return (double)c;
 }
 
-// k on the left, n on the right.
-double binomial(i64 k, i64 n) {
+// The coefficient n choose k, negated when neg.
+binom_value signed_comb(__int128 k, __int128 n, bool neg) {
+    binom_value v;
+    if (comb_exact(k, n, &v.w)) {
+        if (neg) v.w = -v.w;
+        return v;
+    }
+    v.wide = true;
+    v.d = neg ? -comb_double(k, n) : comb_double(k, n);
+    return v;
+}
+
+}  // namespace
+
+binom_value BinomialValue(i64 k, i64 n) {
+    if (k >= 0 && n >= k && n - k >= 0) {
+        // n choose k in 64 bits while each product fits them (comb_exact)
+        uint64_t j = (uint64_t)(k < n - k ? k : n - k), base = (uint64_t)n - j, c = 1, prod;
+        uint64_t i = 1;
+        for (; i <= j && !__builtin_mul_overflow(c, base + i, &prod); i++) c = prod / i;
+        if (i > j && c < (uint64_t)TWO63) return binom_value{(i64)c};
+    }
     __int128 K = k, N = n;
-    if (K >= 0 && N >= 0) return N < K ? 0.0 : comb128(K, N);
-    if (K >= 0) return sign_pow(K) * comb128(K, K - N - 1);
-    if (N >= 0 || N < K) return 0.0;
-    return sign_pow(N - K) * comb128(-N - 1, K + 1 < 0 ? -(K + 1) : K + 1);
+    if (K >= 0 && N >= 0) return N < K ? binom_value{} : signed_comb(K, N, false);
+    if (K >= 0) return signed_comb(K, K - N - 1, K % 2 != 0);
+    if (N >= 0 || N < K) return binom_value{};
+    return signed_comb(-N - 1, -(K + 1), (N - K) % 2 != 0);
+}
+
+double binomial(i64 k, i64 n) {
+    binom_value v = BinomialValue(k, n);
+    return v.wide ? v.d : (double)v.w;
+}
+
+i64 BinomialWord(i64 k, i64 n) {
+    binom_value v = BinomialValue(k, n);
+    return v.wide ? INULL : v.w;
 }
 
 const char* const BINOMIAL_INTEGERS =
     "binomial |. takes integers: a float is refused, even a whole one (_. makes it an integer)";
+const char* const BINOMIAL_COMPLEX = "binomial |. takes integers: a complex number is refused";
 const char* const BINOMIAL_RANGE =
     "binomial k|.n is beyond its range: the smaller of k and n-k must be at most 514";
+const char* const BINOMIAL_RUNNING =
+    "binomial |. folded: a result so far of 2^63 or more is a float, which it does not take";
+
+i64 BinomialArguments(i64 lt, i64 rt) {
+    if (lt == TCPLX || rt == TCPLX) return ErrSay(E_DOMAIN, BINOMIAL_COMPLEX);
+    if (lt == TFLOAT || rt == TFLOAT) return ErrSay(E_DOMAIN, BINOMIAL_INTEGERS);
+    return 0;
+}
 
 bool WithinIntegers(double x) { return x > -9223372036854775808.0 && x < 9223372036854775808.0; }
 
-double BinomialFold(const i64* e, i64 m, i64 step) {
-    i64 n = e[(m - 1) * step];
-    double r = (double)n;
+binom_value BinomialFold(const i64* e, i64 m, i64 step) {
+    binom_value r;
+    r.w = e[(m - 1) * step];
     for (i64 k = m - 2; k >= 0; k--) {
-        if (k < m - 2) {
-            // the result folded so far, an integer unless it is beyond them
-            if (!WithinIntegers(r)) return KernelRefuse(BINOMIAL_INTEGERS);
-            n = (i64)r;
-        }
+        if (r.wide) return KernelRefuse(BINOMIAL_RUNNING), r;
         i64 x = e[k * step];
-        if (biochk(x, n)) return KernelRefuse(BINOMIAL_RANGE);
-        r = binomial(x, n);
+        if (is_null(x) || is_null(r.w)) return binom_value{INULL};
+        if (biochk(x, r.w)) return KernelRefuse(BINOMIAL_RANGE), r;
+        r = BinomialValue(x, r.w);
     }
     return r;
+}
+
+i64 StoreBinomials(const binom_value* b, i64 n, void* out) {
+    bool wide = false;
+    for (i64 i = 0; i < n && !wide; i++) wide = b[i].wide;
+    if (!wide) {
+        for (i64 i = 0; i < n; i++) ((i64*)out)[i] = b[i].w;
+        return TINT;
+    }
+    for (i64 i = 0; i < n; i++) ((double*)out)[i] = BinomialDouble(b[i]);
+    return TFLOAT;
 }

@@ -30,7 +30,7 @@ static i64 binomial_prechecks(const sopnd* l, const sopnd* r, bool* wide) {
     for (i64 i = 0, n = paircount(l, r); i < n; i++) {
         i64 a = x[at(l, i)], b = y[at(r, i)];
         if (BinomialBeyond(a, b)) return ErrSay(E_DOMAIN, BINOMIAL_RANGE);
-        if (!*wide && a != INULL && b != INULL && !WithinIntegers(binomial(a, b))) *wide = true;
+        if (!*wide && BinomialWide(a, b)) *wide = true;
     }
     return 0;
 }
@@ -78,7 +78,7 @@ static i64 real_type(i64 code, i64 lt, i64 rt, i64 promote) {
 static i64 complex_prechecks(i64 code, const sopnd* l, const sopnd* r) {
     // Characters (and anything else without a complex form) never mix in.
     if (l->d.type == TCHAR || r->d.type == TCHAR) return E_DOMAIN;
-    if (code == FC_BINOMIAL) return ErrSay(E_DOMAIN, BINOMIAL_INTEGERS);
+    if (code == FC_BINOMIAL) return ErrSay(E_DOMAIN, BINOMIAL_COMPLEX);
     if (code == FC_MAX || code == FC_MIN) return E_DOMAIN;
     if (code == FC_CIRCLE && !CircleCodes(&l->d)) return E_DOMAIN;
     if (code == FC_DIVIDE && pairs_match(l, r)) {

@@ -14,8 +14,8 @@ struct inner_plan {
 };
 
 // What g gives for a pair, as the outer product gives it, and so what f
-// reduces: integers (comparisons, maximum, minimum and residue of two
-// integers, characters compared), doubles, or complex numbers.
+// reduces: integers (comparisons, maximum, minimum, residue and binomial
+// of two integers, characters compared), doubles, or complex numbers.
 enum class pair_kind { ints, reals, cplx };
 
 // g's kind for the operand types, after the checks of the arguments g
@@ -23,23 +23,30 @@ enum class pair_kind { ints, reals, cplx };
 i64 PairKind(i64 g, const val_item* l, const val_item* r, pair_kind* kind);
 
 // The type of the result: complex when g gives complex numbers or f is
-// computed in them, integers when f keeps g's integers (maximum, minimum,
-// residue), else float; n is the inner length.
+// computed in them; integers when f keeps g's integers (maximum, minimum,
+// residue) or is binomial (which InnerFold may make floats); else float.
+// n is the inner length.
 i64 InnerType(i64 f, pair_kind kind, i64 n);
 
-// The operands as the kind reads them: the words of integers (binomial
-// too) or characters (chars), doubles, or complex numbers; reals: neither
-// operand is complex; tol: a float takes part (g's = and ~= are tolerant;
-// f's always are, as f reduces g's floats);
-// finite: every element of both is a finite number.
+// The operands as the kind reads them: the words of integers or characters
+// (chars) or of floats (xint, yint: the left's, the right's are integers),
+// or complex numbers; reals: neither operand is complex; tol: a float takes
+// part (g's = and ~= are tolerant; f's always are, as f reduces g's
+// floats); int_nulls: both are integers, so a null among them is the
+// integer null; nulls: an integer operand holds the null (read as real or
+// complex pairs), so a float null of g's results of two integers is the
+// integer null's (one of the arithmetic, as of 1%0 and _1%0 added, is not).
 struct inner_operands {
     const void* x;
     const void* y;
-    bool chars, reals, tol, finite;
+    bool xint, yint, chars, reals, tol, int_nulls, nulls;
 };
 
-// The result's elements into out (of InnerType's type): for each row and
+// The result's elements into out, of *type (InnerType's): for each row and
 // column, g of the pairs along the inner length, reduced by f as reduce
-// reduces a vector. 0, or the error code.
+// reduces a vector. Binomials may make *type float (beyond the integers),
+// and so may a binomial g of integers, whose product InnerFold then asks
+// again of doubles (*again: the operands as reals read them). 0, or the
+// error code.
 i64 InnerFold(i64 f, i64 g, pair_kind kind, const inner_plan& p, const inner_operands& o,
-              void* out);
+              void* out, i64* type, bool* again);

@@ -2,6 +2,7 @@
 // element with each column of the right one by g, and each join is reduced
 // by f as reduce reduces a vector (innerfold.cpp); with ? as g, +:? counts
 // matches. Here: the shapes, the operands, and the counts of matches.
+#include "scalar/folds.h"
 #include "scalar/inner.h"
 #include "values/registers.h"
 
@@ -108,26 +109,52 @@ i64 make_plan(i64 g, const val_item* l, const i64* ld, const i64* rd, i64 rrank,
     return 0;
 }
 
-// Whether every element of an operand read as doubles d is finite.
-bool finite(const sopnd* o, const double* d) {
-    if (o->d.type != TFLOAT) return true;
-    for (i64 k = 0, n = o->one ? 1 : o->d.count; k < n; k++)
-        if (!std::isfinite(d[k])) return false;
-    return true;
+// Whether an integer operand holds the null.
+bool int_nulls_in(const sopnd* o) { return IntNullIn((const i64*)o->p, o->one ? 1 : o->d.count); }
+
+// An operand of real pairs: floats as they are; integers that hold the
+// null, or whose elements meet more than one pair (reused), as doubles
+// (their nulls as the folds read them, fold_value, but for a comparison as
+// the comparisons read them, the smallest integer); others as they are,
+// each read as a double where it meets its pair (*ints).
+const void* real_operand(i64 g, const sopnd* o, bool reused, bool* ints, bool* nulls_in) {
+    *ints = false;
+    if (!isinttype(o->d.type)) return o->p;
+    const i64* w = (const i64*)o->p;
+    i64 n = o->one ? 1 : o->d.count;
+    bool nulls = !CompareCode(g) && int_nulls_in(o);
+    *nulls_in = *nulls_in || nulls;
+    if (!nulls && !reused) return *ints = true, w;
+    if (!nulls) return sopnd_doubles(o);
+    double* d = (double*)GM_new(TFLOAT, n);
+    if (!d) return nullptr;
+    for (i64 i = 0; i < n; i++) d[i] = fold_value(w[i]);
+    return d;
 }
 
 // The operands in the form the kind reads (inner_operands); nothing, with
 // errchk set, when a widening cannot be had.
-bool read_operands(i64 g, pair_kind kind, const sopnd* L, const sopnd* R, inner_operands* o) {
+bool read_operands(i64 g, pair_kind kind, const plan& p, const sopnd* L, const sopnd* R,
+                   inner_operands* o) {
     o->chars = L->d.type == TCHAR;
     o->reals = L->d.type != TCPLX && R->d.type != TCPLX;
     o->tol = L->d.type == TFLOAT || R->d.type == TFLOAT;
+    o->int_nulls = isinttype(L->d.type) && isinttype(R->d.type);
+    o->xint = o->yint = o->nulls = false;
     errchk = 0;
-    if (kind == pair_kind::cplx) o->x = sopnd_complex(L), o->y = sopnd_complex(R);
-    else if (kind == pair_kind::ints || g == FC_BINOMIAL) o->x = L->p, o->y = R->p;
-    else o->x = sopnd_doubles(L), o->y = sopnd_doubles(R);
-    o->finite = kind == pair_kind::reals && errchk == 0 && finite(L, (const double*)o->x) &&
-                finite(R, (const double*)o->y);
+    if (kind == pair_kind::cplx) {
+        bool lnulls, rnulls;
+        o->x = FoldComplexes(L, &lnulls), o->y = FoldComplexes(R, &rnulls);
+        o->nulls = lnulls || rnulls;
+    }
+    else if (kind == pair_kind::ints || g == FC_BINOMIAL) {
+        o->x = L->p, o->y = R->p;
+        // binomials beyond the integers, read again as floats (reals)
+        o->nulls = g == FC_BINOMIAL && o->int_nulls && (int_nulls_in(L) || int_nulls_in(R));
+    } else {
+        o->x = real_operand(g, L, p.cols > 1, &o->xint, &o->nulls);
+        o->y = real_operand(g, R, p.rows > 1, &o->yint, &o->nulls);
+    }
     return errchk == 0;
 }
 
@@ -190,16 +217,25 @@ i64 PfInnerp(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv, i64 transposed) 
         return errchk = 0;
     }
     inner_operands o;
-    if (!read_operands(g, kind, &L, &R, &o)) return errchk;
-    if (scratch_flip) {
-        i64 w = read_width(g, kind, o.chars);
-        char* t = (char*)GM_new(TCHAR, R.d.count * w);
-        if (!t) return errchk;
-        transpose_into((const char*)o.y, t, rd.data(), rrank, w);
-        o.y = t;
+    for (bool again = true; again;) {
+        if (!read_operands(g, kind, p, &L, &R, &o)) return errchk;
+        if (scratch_flip) {
+            i64 w = read_width(g, kind, o.chars);
+            char* t = (char*)GM_new(TCHAR, R.d.count * w);
+            if (!t) return errchk;
+            transpose_into((const char*)o.y, t, rd.data(), rrank, w);
+            o.y = t;
+        }
+        if (i64 e = InnerFold(f, g, kind, p, o, out, &type, &again)) return errchk = e;
+        if (again) kind = pair_kind::reals, type = InnerType(f, kind, p.n);
+        vtable[res].type = type;
     }
-    if (i64 e = InnerFold(f, g, kind, p, o, out)) return errchk = e;
-    if (kind == pair_kind::ints && type == TFLOAT) NarrowIntNulls(res);
+    // The float nulls of integers joined by a comparison, maximum, minimum
+    // or residue, or of integer operands that hold the null, are the
+    // integer null's (a float null of other integers, of 1%0 and _1%0
+    // added, stays one).
+    bool int_nulls = kind == pair_kind::ints || (o.int_nulls && o.nulls);
+    if (type == TFLOAT && int_nulls) NarrowIntNulls(res);
     else IntV(-1, res);
     return errchk = 0;
 }

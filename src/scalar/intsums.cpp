@@ -3,7 +3,7 @@
 // doubles are exact, so the sums are computed in integers, block by block;
 // from the first element that might round on, in doubles, in the same order
 // the double arithmetic takes.
-#include "scalar/scalar.h"
+#include "scalar/folds.h"
 
 // Integer sums stay exact in doubles while every partial sum is within
 // 2^53 in magnitude. A block of SUM_BLOCK elements each below 2^42 in
@@ -76,7 +76,7 @@ double IntSumFromRight(const i64* e, i64 m, i64 step) {
         }
         for (; k >= lo; k--) {
             i64 v = e[k * step];
-            if (v == INULL) continue;
+            if (is_null(v)) continue;
             if (!exact_int(v) || !exact_int(acc + v)) break;
             acc += v;
             any = true;
@@ -88,7 +88,7 @@ double IntSumFromRight(const i64* e, i64 m, i64 step) {
     double d = (double)acc;
     for (; k >= 0; k--) {
         i64 v = e[k * step];
-        if (v == INULL) continue;
+        if (is_null(v)) continue;
         d = (double)v + d;
         any = true;
     }
@@ -116,7 +116,7 @@ void IntRunningSums(const i64* e, i64 m, i64 step, double* out) {
         }
         for (; k < hi; k++) {
             i64 v = e[k * step];
-            if (v != INULL) {
+            if (!is_null(v)) {
                 if (!exact_int(v) || !exact_int(run + v)) break;
                 run += v;
                 any = true;
@@ -129,7 +129,14 @@ void IntRunningSums(const i64* e, i64 m, i64 step, double* out) {
     double d = (double)run;
     for (; k < m; k++) {
         i64 v = e[k * step];
-        if (v != INULL) d = d + (double)v, any = true;
+        if (!is_null(v)) d = d + (double)v, any = true;
         out[k * step] = any ? d : NAN;
     }
+}
+
+__attribute__((target_clones("avx2", "default"))) bool IntNullIn(const i64* e, i64 n) {
+    uint64_t hit = 0;
+#pragma GCC unroll 4
+    for (i64 i = 0; i < n; i++) hit |= -(uint64_t)(e[i] == INULL);
+    return hit != 0;
 }

@@ -77,7 +77,7 @@ static i64 outer_type(i64 f, i64 lt, i64 rt) {
     if (isdate(lt) || isdate(rt)) return -ErrSay(E_TYPE, OUTER_TIMES);
     if (T > TCPLX) return -E_TYPE;
     if (T == TCPLX) {
-        if (f == FC_BINOMIAL) return -ErrSay(E_DOMAIN, BINOMIAL_INTEGERS);
+        if (f == FC_BINOMIAL) return -ErrSay(E_DOMAIN, BINOMIAL_COMPLEX);
         if (lt == TCHAR || rt == TCHAR || NoComplexForm(f)) return -E_DOMAIN;
         return TCPLX;
     }
@@ -98,15 +98,21 @@ static i64 operand_checks(i64 f, const sopnd* l, const sopnd* r) {
     return 0;
 }
 
-// Binomials of two integer operands, exactly on their values; a pair beyond
-// the coefficient's reach refuses the whole product.
+// Binomials of two integer operands, exactly on their values: integers
+// (the null's the null), or floats where one lies beyond them (*type); a
+// pair beyond the coefficient's reach refuses the whole product.
 static i64 outer_binomial(i64 nl, const i64* x, bool xs, i64 nr, const i64* y, bool ys,
-                          double* out) {
+                          void* out, i64* type) {
+    bool wide = false;
     for (i64 i = 0; i < nl; i++)
-        for (i64 j = 0; j < nr; j++)
-            if (BinomialBeyond(x[xs ? 0 : i], y[ys ? 0 : j]))
-                return ErrSay(E_DOMAIN, BINOMIAL_RANGE);
-    table(nl, x, xs, nr, y, ys, out, BinomialOrNull);
+        for (i64 j = 0; j < nr; j++) {
+            i64 a = x[xs ? 0 : i], b = y[ys ? 0 : j];
+            if (BinomialBeyond(a, b)) return ErrSay(E_DOMAIN, BINOMIAL_RANGE);
+            wide = wide || BinomialWide(a, b);
+        }
+    if (wide) table(nl, x, xs, nr, y, ys, (double*)out, BinomialOrNull);
+    else table(nl, x, xs, nr, y, ys, (i64*)out, BinomialIntOrNull);
+    *type = wide ? TFLOAT : TINT;
     return 0;
 }
 
@@ -146,7 +152,8 @@ i64 PfOuterp(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
         outer_integral(f, nl, (const i64*)L.p, L.one, nr, (const i64*)R.p, R.one, (i64*)out);
     } else if (f == FC_BINOMIAL) {
         const i64 *x = (const i64*)L.p, *y = (const i64*)R.p;
-        if (i64 e = outer_binomial(nl, x, L.one, nr, y, R.one, (double*)out)) return errchk = e;
+        if (i64 e = outer_binomial(nl, x, L.one, nr, y, R.one, out, &type)) return errchk = e;
+        vtable[res].type = type;
     } else if (CompareCode(f) && isinttype(L.d.type) && isinttype(R.d.type)) {
         outer_compare(f, nl, (const i64*)L.p, L.one, nr, (const i64*)R.p, R.one, (double*)out);
     } else {

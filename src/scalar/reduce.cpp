@@ -3,11 +3,6 @@
 #include "scalar/folds.h"
 #include "values/registers.h"
 
-bool kernel_fault = false;
-const char* kernel_words = nullptr;
-
-i64 KernelRefusal() { return kernel_words ? ErrSay(E_DOMAIN, kernel_words) : (i64)E_DOMAIN; }
-
 double red_identity(i64 f) {
     switch (f) {
     case FC_AND:
@@ -52,48 +47,58 @@ static i64 operand_type_ok(i64 f, const val_item* v) {
     return t <= TFLOAT || t == TCPLX;
 }
 
-// Every vector reduced on its own (folds.h): a double for each.
-template <bool TOL, class E>
+// Whether an operand holds the integer null.
+static bool int_nulls(const sopnd* o) {
+    return o->d.type == TINT && IntNullIn((const i64*)o->p, o->one ? 1 : o->d.count);
+}
+
+// Whether f reads integers as doubles, their nulls as the float null: sums
+// (IntSumFromRight), comparisons (exact) and the logic functions (of truth
+// values) read them otherwise.
+static bool reads_nulls(i64 f) { return f != FC_ADD && !CompareCode(f) && !(f >= FC_OR && f <= FC_NAND); }
+
+// Every vector reduced on its own (folds.h): a double for each. NULLS:
+// integers that may hold the null.
+// (The plan and pointers are values here: a store into the result, which
+// may alias anything, does not make the loop read them again.)
+template <i64 F, bool TOL, bool NULLS, class E>
+static void reduce_vectors(const E* x, axisplan p, double* out) {
+    for (i64 v = 0; v < p.n; v++) out[v] = reduce_vector<F, TOL, NULLS>(x + v * p.vstride, p.m, p.step);
+}
+
+template <bool TOL, bool NULLS, class E>
 static void reduce_real(i64 f, const E* x, const axisplan& p, double* out) {
-    with_kernel<TOL>(f, [&]<i64 F, bool T>() {
-        for (i64 v = 0; v < p.n; v++) out[v] = reduce_vector<F, T>(x + v * p.vstride, p.m, p.step);
-    });
+    with_kernel<TOL>(f, [&]<i64 F, bool T>() { reduce_vectors<F, T, NULLS>(x, p, out); });
 }
 
 // Maximum, minimum or residue of integers, folded exactly into integers.
+template <i64 F>
+static void reduce_integrals(const i64* x, axisplan p, i64* out) {
+    for (i64 v = 0; v < p.n; v++) out[v] = fold_integral<F>(x + v * p.vstride, p.m, p.step);
+}
+
 static void reduce_int_integral(i64 f, const i64* x, const axisplan& p, i64* out) {
-    with_integral(f, [&]<i64 F>() {
-        for (i64 v = 0; v < p.n; v++) out[v] = fold_integral<F>(x + v * p.vstride, p.m, p.step);
-    });
+    with_integral(f, [&]<i64 F>() { reduce_integrals<F>(x, p, out); });
 }
 
-i64 FoldComplex(i64 f, bool reals, const complex2* e, i64 m, i64 step, complex2* out) {
-    auto kernel = ComplexKernel(reals);
-    complex2 acc = e[(m - 1) * step];
-    for (i64 k = m - 2; k >= 0; k--)
-        if (kernel(f, &acc, e[k * step], acc)) return E_DOMAIN;
-    *out = acc;
-    return 0;
+// Binomials of integers: integers, or floats where one is beyond them (the
+// result's type, or 0 with kernel_fault set).
+static i64 reduce_binomial(const i64* x, const axisplan& p, void* out) {
+    binom_value one;
+    binom_value* b = p.n == 1 ? &one : (binom_value*)GM_new(TCHAR, p.n * (i64)sizeof one);
+    if (!b) return 0;
+    for (i64 v = 0; v < p.n && !kernel_fault; v++) b[v] = BinomialFold(x + v * p.vstride, p.m, p.step);
+    return kernel_fault ? 0 : StoreBinomials(b, p.n, out);
 }
 
-// reals: the operand is a real value (see clex_dyadic_real).
-static i64 reduce_complex(i64 f, const complex2* z, bool reals, const axisplan& p, complex2* out) {
+// reals: the operand is a real value (see clex_dyadic_real); int_nulls: of
+// integers (FoldComplex).
+static i64 reduce_complex(i64 f, const complex2* z, bool reals, bool int_nulls, const axisplan& p,
+                          complex2* out) {
     for (i64 v = 0; v < p.n; v++)
-        if (FoldComplex(f, reals, z + v * p.vstride, p.m, p.step, &out[v])) return E_DOMAIN;
+        if (FoldComplex(f, reals, int_nulls, z + v * p.vstride, p.m, p.step, &out[v]))
+            return E_DOMAIN;
     return 0;
-}
-
-bool CircleOperand(const val_item* v, const void* e, const vector_plan& p) {
-    if (p.m < 2) return true;
-    const double* d = (const double*)e;
-    const i64* w = (const i64*)e;
-    for (i64 k = 0; k < p.n; k++) {
-        bool ok = v->type == TFLOAT    ? circle_lefts(d + k * p.vstride, p.m, p.step)
-                  : isinttype(v->type) ? circle_lefts(w + k * p.vstride, p.m, p.step)
-                                       : false;
-        if (!ok) return false;
-    }
-    return true;
 }
 
 static i64 reduce_empty(i64 f, i64 res, const i64* rdims, i64 rrank) {
@@ -126,12 +131,11 @@ i64 PfReduct(i64 code, i64 res, i64 rc, i64 rv) {
     shape_of(&R.d, dims);
     i64 rrank = rank == 0 ? 0 : drop_axis(dims, rank, first, rdims);
     if (R.d.count == 0) return errchk = reduce_empty(f, res, rdims, rrank);
-    if (f == FC_BINOMIAL && (R.d.type == TFLOAT || R.d.type == TCPLX))
-        return errchk = ErrSay(E_DOMAIN, BINOMIAL_INTEGERS);
+    if (i64 e = f == FC_BINOMIAL ? BinomialArguments(R.d.type, TINT) : 0) return errchk = e;
     if (!operand_type_ok(f, &R.d)) return errchk = E_DOMAIN;
 
     bool cplx = R.d.type == TCPLX || ComplexFold(f);
-    bool integral = IntegralCode(f) && isinttype(R.d.type);
+    bool integral = (IntegralCode(f) || f == FC_BINOMIAL) && isinttype(R.d.type);
     i64 type = cplx ? TCPLX : integral ? TINT : TFLOAT;
     axisplan p = plan_axis(dims, rank, R.d.count, first);
     if (R.one) p = {1, 1, 1, 1}, rrank = 0;
@@ -145,16 +149,26 @@ i64 PfReduct(i64 code, i64 res, i64 rc, i64 rv) {
     sopnd_refresh(&R);
     void* out = getptV(&vtable[res]);
     if (cplx) {
-        const complex2* z = sopnd_complex(&R);
+        bool nulls;
+        const complex2* z = FoldComplexes(&R, &nulls);
         if (!z) return errchk;
-        if (reduce_complex(f, z, R.d.type != TCPLX, p, (complex2*)out)) return errchk = E_DOMAIN;
+        bool reals = R.d.type != TCPLX;
+        if (reduce_complex(f, z, reals, nulls, p, (complex2*)out))
+            return errchk = E_DOMAIN;
+    } else if (f == FC_BINOMIAL) {
+        KernelClear();
+        i64 t = reduce_binomial((const i64*)R.p, p, out);
+        if (kernel_fault) return errchk = KernelRefusal();
+        if (!t) return errchk;
+        vtable[res].type = t;
+        return errchk = 0;
     } else if (integral) {
         reduce_int_integral(f, (const i64*)R.p, p, (i64*)out);
     } else {
-        KernelClear();
-        if (R.d.type == TFLOAT) reduce_real<true>(f, (const double*)R.p, p, (double*)out);
-        else reduce_real<false>(f, (const i64*)R.p, p, (double*)out);
-        if (kernel_fault) return errchk = KernelRefusal();
+        const i64* w = (const i64*)R.p;
+        if (R.d.type == TFLOAT) reduce_real<true, false>(f, (const double*)R.p, p, (double*)out);
+        else if (reads_nulls(f) && int_nulls(&R)) reduce_real<false, true>(f, w, p, (double*)out);
+        else reduce_real<false, false>(f, w, p, (double*)out);
         if (R.d.type != TFLOAT) return NarrowIntNulls(res), errchk = 0;
     }
     IntV(-1, res);

@@ -127,8 +127,18 @@ double ari2fn_f(i64 code, double x, double y);
 i64 Check_clex_d(i64 code, double x, double y);
 double combination(i64 k, i64 n);
 i64 gcd(i64 a, i64 b);
+// A binomial coefficient: exactly, an integer w, below 2^63 in magnitude;
+// beyond, wide and a double d.
+struct binom_value {
+    i64 w = 0;
+    double d = 0;
+    bool wide = false;
+};
 // Binomial of k (left) and n (right) by the sign rules; the caller has
-// checked the pair with biochk.
+// checked the pair with biochk. BinomialValue as it is; binomial as a
+// double (rounded where it is an integer beyond 2^53); BinomialWord as an
+// integer, the integer null where it is wide.
+binom_value BinomialValue(i64 k, i64 n);
 double binomial(i64 k, i64 n);
 // The same where k or n may be the null, which gives the float null; and
 // whether such a pair is beyond the coefficient's reach (biochk).
@@ -136,10 +146,26 @@ inline double BinomialOrNull(i64 k, i64 n) {
     return k == INULL || n == INULL ? NAN : binomial(k, n);
 }
 inline bool BinomialBeyond(i64 k, i64 n) { return k != INULL && n != INULL && biochk(k, n); }
-// Why a binomial is refused: an argument that is no integer, or a pair
-// beyond the exact coefficient's reach (biochk).
+i64 BinomialWord(i64 k, i64 n);
+// Whether a pair's coefficient lies beyond the integers, a float (never
+// where a null takes part); and the coefficient as an integer, the null's
+// the null.
+inline bool BinomialWide(i64 k, i64 n) {
+    return k != INULL && n != INULL && BinomialValue(k, n).wide;
+}
+inline i64 BinomialIntOrNull(i64 k, i64 n) {
+    return k == INULL || n == INULL ? INULL : BinomialWord(k, n);
+}
+// Why a binomial is refused: an argument that is a float or a complex
+// number, a pair beyond the exact coefficient's reach (biochk), or in a
+// fold a result so far beyond the integers.
 extern const char* const BINOMIAL_INTEGERS;
+extern const char* const BINOMIAL_COMPLEX;
 extern const char* const BINOMIAL_RANGE;
+extern const char* const BINOMIAL_RUNNING;
+// Binomial's arguments of types lt and rt: 0 where both are integers, else
+// the refusal of a complex number or of a float, with its words.
+i64 BinomialArguments(i64 lt, i64 rt);
 // A double that converts to a 64-bit integer (NaN and the infinities do not).
 bool WithinIntegers(double x);
 
@@ -287,27 +313,18 @@ inline double whole_residue(double x, double y) {
     return (r < 0) != (x < 0) ? r + x : r;
 }
 
-// Set by a kernel that met a pair it must refuse (a binomial of a float or
-// beyond the exact coefficient's reach), with the words that say why
-// (kernel_words, or none): the first pair's; the caller clears both before
-// its loop (KernelClear) and fails after it with KernelRefusal, a domain
-// error.
-extern bool kernel_fault;
-extern const char* kernel_words;
-inline void KernelClear() { kernel_fault = false, kernel_words = nullptr; }
-inline double KernelRefuse(const char* words) {
-    if (!kernel_fault) kernel_fault = true, kernel_words = words;
-    return 0.0;
+// The codes of the real element kernel red_k: the logic functions, the
+// comparisons, and the arithmetic of ari_f.
+constexpr bool RealKernelCode(i64 f) {
+    return (f >= FC_OR && f <= FC_EQ) || (f >= FC_ADD && f <= FC_RESIDUE && f % 2 == 1);
 }
-i64 KernelRefusal();
 
 // The real element kernel of the operators: x is the element on the left, a
 // the one on the right (in a fold, the value folded so far); TOL: = and ~=
 // compare with the tolerant gequal, else exactly. The orderings give 0
 // wherever a float null stands, and so do <= and >= of two nulls, which
-// the tolerant equality does not hold equal. Binomial, and power,
-// logarithm and circle, which the operators compute in complex numbers,
-// have folds of their own (folds.h).
+// the tolerant equality does not hold equal. Binomial and circle have no
+// real kernel here: the operators compute them apart (folds.h).
 template <i64 F, bool TOL>
 inline double red_k(double x, double a) {
     if constexpr (F == FC_OR) return (x != 0 || a != 0) ? 1.0 : 0.0;
@@ -322,8 +339,10 @@ inline double red_k(double x, double a) {
         bool eq = TOL ? gequal(x, a) : x == a;
         return (double)(F == FC_EQ ? eq : !eq);
     } else if constexpr (F == FC_RESIDUE) return TOL ? ari_f<F>(x, a) : whole_residue(x, a);
-    else if constexpr (F >= FC_ADD && F <= FC_RESIDUE && F % 2 == 1) return ari_f<F>(x, a);
-    else return 0.0;
+    else {
+        static_assert(RealKernelCode(F), "red_k: a code without a real kernel");
+        return ari_f<F>(x, a);
+    }
 }
 
 // Comparison F of two integers, exactly on their 64-bit values (x left).
@@ -350,9 +369,10 @@ inline void with_compare(i64 f, B&& body) {
     }
 }
 
-// Calls body.template operator()<F, TOL>() for the runtime code f.
+// Calls body.template operator()<F, TOL>() for the runtime code f, one of
+// RealKernelCode; for any other code it calls nothing and gives false.
 template <bool TOL, class B>
-inline void with_kernel(i64 f, B&& body) {
+inline bool with_kernel(i64 f, B&& body) {
     switch (f) {
     case FC_OR: body.template operator()<FC_OR, TOL>(); break;
     case FC_AND: body.template operator()<FC_AND, TOL>(); break;
@@ -373,10 +393,9 @@ inline void with_kernel(i64 f, B&& body) {
     case FC_POWER: body.template operator()<FC_POWER, TOL>(); break;
     case FC_LOG: body.template operator()<FC_LOG, TOL>(); break;
     case FC_RESIDUE: body.template operator()<FC_RESIDUE, TOL>(); break;
-    case FC_BINOMIAL: body.template operator()<FC_BINOMIAL, TOL>(); break;
-    case FC_CIRCLE: body.template operator()<FC_CIRCLE, TOL>(); break;
-    default: body.template operator()<0, TOL>(); break;
+    default: return false;
     }
+    return true;
 }
 
 // Integer sums as the double arithmetic gives them, exact in integers while

@@ -6,13 +6,14 @@
 
 #include <cmath>
 
-// Vectors along the scanned axis.
+// Vectors along the scanned axis (passed by value: a store into the
+// result, which may alias anything, does not make a loop read them again).
 using scanplan = vector_plan;
 
 // Logic functions on truth values: the prefix fold e0 f (e1 f (... f t)) is
 // a function of its innermost value t, kept as its two outputs.
 template <i64 F>
-static void scan_logic(const i64* x, const scanplan& p, i64* out) {
+[[gnu::noinline]] static void scan_logic(const i64* x, scanplan p, i64* out) {
     for (i64 v = 0; v < p.n; v++) {
         const i64* e = x + v * p.vstride;
         i64* o = out + v * p.vstride;
@@ -29,7 +30,7 @@ static void scan_logic(const i64* x, const scanplan& p, i64* out) {
     }
 }
 
-static void scan_logic_run(i64 f, const i64* x, const scanplan& p, i64* out) {
+static void scan_logic_run(i64 f, const i64* x, scanplan p, i64* out) {
     switch (f) {
     case FC_OR: scan_logic<FC_OR>(x, p, out); break;
     case FC_AND: scan_logic<FC_AND>(x, p, out); break;
@@ -42,20 +43,19 @@ static void scan_logic_run(i64 f, const i64* x, const scanplan& p, i64* out) {
 // of the elements before it with element k, from the left; the nulls are
 // skipped (NaN before the first element that is no null).
 template <i64 F>
-static void scan_running(const double* x, const scanplan& p, double* out) {
+static void scan_running(const double* x, scanplan p, double* out) {
     for (i64 v = 0; v < p.n; v++) {
         const double* e = x + v * p.vstride;
         double* o = out + v * p.vstride;
         bool any = false;
         double run = NAN;
         for (i64 k = 0; k < p.m; k++) {
-            double ek = e[k * p.step];
-            if (!is_null(ek)) {
-                if (!any) run = ek, any = true;
-                else if constexpr (F == FC_MAX) run = ek >= run ? ek : run;
-                else if constexpr (F == FC_MIN) run = ek <= run ? ek : run;
-                else run = red_k<F, false>(run, ek);
-            }
+            // the element on the right of the running result (of equals, the later)
+            skipping_step(e[k * p.step], run, any, [](double x, double r) {
+                if constexpr (F == FC_MAX) return x >= r ? x : r;
+                else if constexpr (F == FC_MIN) return x <= r ? x : r;
+                else return red_k<F, false>(r, x);
+            });
             o[k * p.step] = run;
         }
     }
@@ -63,8 +63,8 @@ static void scan_running(const double* x, const scanplan& p, double* out) {
 
 // Every prefix folded afresh from its right end, nothing skipped.
 template <bool TOL>
-static void scan_prefix(i64 f, const double* x, const scanplan& p, double* out) {
-    with_kernel<TOL>(f, [&]<i64 F, bool T>() {
+static void scan_prefix(i64 f, const double* x, scanplan p, double* out) {
+    with_kernel<TOL>(f, [=]<i64 F, bool T>() {
         for (i64 v = 0; v < p.n; v++) {
             const double* e = x + v * p.vstride;
             double* o = out + v * p.vstride;
@@ -74,28 +74,30 @@ static void scan_prefix(i64 f, const double* x, const scanplan& p, double* out) 
 }
 
 // Power, logarithm and circle, as reduce computes them: every prefix folded
-// afresh in complex numbers, from real operands.
-static i64 scan_complex(i64 f, const complex2* z, const scanplan& p, complex2* out) {
+// afresh in complex numbers, from real operands (int_nulls: of integers,
+// FoldComplex).
+static i64 scan_complex(i64 f, const complex2* z, bool int_nulls, scanplan p,
+                        complex2* out) {
     for (i64 v = 0; v < p.n; v++) {
         const complex2* e = z + v * p.vstride;
         complex2* o = out + v * p.vstride;
         for (i64 k = 0; k < p.m; k++)
-            if (FoldComplex(f, true, e, k + 1, p.step, &o[k * p.step])) return E_DOMAIN;
+            if (FoldComplex(f, true, int_nulls, e, k + 1, p.step, &o[k * p.step])) return E_DOMAIN;
     }
     return 0;
 }
 
-// The operand's elements as doubles; characters by their signed codes, and
-// the integer null as NaN where the function skips nulls (nulls).
-static const double* scan_doubles(const sopnd* o, bool nulls) {
-    i64 t = o->d.type;
-    if (t == TFLOAT || (t != TCHAR && !nulls)) return sopnd_doubles(o);
-    double* d = (double*)GM_new(TFLOAT, o->d.count);
+// The operand's elements as doubles: characters by their signed codes,
+// integers as the folds read them (fold_value).
+static const double* scan_doubles(const sopnd* o) {
+    i64 t = o->d.type, n = o->d.count;
+    if (t == TFLOAT) return (const double*)o->p;
+    const i64* w = (const i64*)o->p;
+    if (t != TCHAR && !IntNullIn(w, n)) return sopnd_doubles(o);
+    double* d = (double*)GM_new(TFLOAT, n);
     if (!d) return nullptr;
     const signed char* c = (const signed char*)o->p;
-    const i64* w = (const i64*)o->p;
-    for (i64 i = 0; i < o->d.count; i++)
-        d[i] = t == TCHAR ? (double)c[i] : w[i] == INULL ? NAN : (double)w[i];
+    for (i64 i = 0; i < n; i++) d[i] = t == TCHAR ? (double)c[i] : fold_value(w[i]);
     return d;
 }
 
@@ -129,7 +131,7 @@ static bool scan_type_ok(i64 f, const val_item* v) {
 }
 
 // Integer sums: running sums vector by vector, without a double copy.
-static void scan_int_sums(const i64* x, const scanplan& p, double* out) {
+static void scan_int_sums(const i64* x, scanplan p, double* out) {
     for (i64 v = 0; v < p.n; v++)
         IntRunningSums(x + v * p.vstride, p.m, p.step, out + v * p.vstride);
 }
@@ -137,19 +139,20 @@ static void scan_int_sums(const i64* x, const scanplan& p, double* out) {
 // Every prefix folded afresh, exactly in integers, by fold(left, right):
 // comparisons into doubles, residues into integers.
 template <class O, class K>
-static void scan_int_prefix(const i64* x, const scanplan& p, O* out, K fold) {
+static void scan_int_prefix(const i64* x, scanplan p, O* out, K fold) {
     for (i64 v = 0; v < p.n; v++) {
         const i64* e = x + v * p.vstride;
         O* o = out + v * p.vstride;
         for (i64 k = 0; k < p.m; k++) {
             i64 g = e[k * p.step];
             for (i64 j = k - 1; j >= 0; j--) g = fold(e[j * p.step], g);
-            o[k * p.step] = (O)g;
+            if constexpr (std::is_same_v<O, double>) o[k * p.step] = fold_value(g);
+            else o[k * p.step] = g;
         }
     }
 }
 
-static void scan_int_compare(i64 f, const i64* x, const scanplan& p, double* out) {
+static void scan_int_compare(i64 f, const i64* x, scanplan p, double* out) {
     with_compare(f, [&]<i64 F>() {
         scan_int_prefix(x, p, out, [](i64 a, i64 b) { return (i64)cmp_int<F>(a, b); });
     });
@@ -159,39 +162,39 @@ static void scan_int_compare(i64 f, const i64* x, const scanplan& p, double* out
 // new element); residue folds each prefix afresh. The integer null never
 // wins a maximum; a running minimum is the null from the first null on, so
 // only then is the rest run again without the nulls.
-static void scan_int_integral(i64 f, const i64* x, const scanplan& p, i64* out) {
-    with_integral(f, [&]<i64 F>() {
-        if constexpr (F == FC_RESIDUE) {
-            scan_int_prefix(x, p, out, int_residue);
-        } else {
-            for (i64 v = 0; v < p.n; v++) {
-                const i64* e = x + v * p.vstride;
-                i64* o = out + v * p.vstride;
+static void scan_int_integral(i64 f, const i64* x, scanplan p, i64* out) {
+    with_integral(f, [=]<i64 F>() {
+        for (i64 v = 0; v < p.n; v++) {
+            const i64* e = x + v * p.vstride;
+            i64* o = out + v * p.vstride;
+            if constexpr (F == FC_RESIDUE) {
+                for (i64 k = 0; k < p.m; k++) o[k * p.step] = fold_integral<F>(e, k + 1, p.step);
+            } else {
                 i64 run = e[0];
                 for (i64 k = 0; k < p.m; k++)
                     o[k * p.step] = run = int_extreme<F>(run, e[k * p.step]);
-                if (F == FC_MAX || run != INULL) continue;
+                if (F == FC_MAX || !is_null(run)) continue;
                 run = INULL;
-                for (i64 k = 0; k < p.m; k++) {
-                    i64 ek = e[k * p.step];
-                    if (ek != INULL && (run == INULL || ek < run)) run = ek;
-                    o[k * p.step] = run;
-                }
+                for (i64 k = 0; k < p.m; k++) o[k * p.step] = run = least_step(e[k * p.step], run);
             }
         }
     });
 }
 
-// Binomials of integers, every prefix folded afresh.
-static void scan_binomial(const i64* x, const scanplan& p, double* out) {
+// Binomials of integers, every prefix folded afresh: integers, or floats
+// where one is beyond them (the result's type, or 0 with kernel_fault set).
+static i64 scan_binomial(const i64* x, scanplan p, i64 count, void* out) {
+    binom_value* b = (binom_value*)GM_new(TCHAR, count * (i64)sizeof(binom_value));
+    if (!b) return 0;
     for (i64 v = 0; v < p.n; v++) {
         const i64* e = x + v * p.vstride;
-        double* o = out + v * p.vstride;
-        for (i64 k = 0; k < p.m; k++) o[k * p.step] = BinomialFold(e, k + 1, p.step);
+        binom_value* o = b + v * p.vstride;
+        for (i64 k = 0; k < p.m && !kernel_fault; k++) o[k * p.step] = BinomialFold(e, k + 1, p.step);
     }
+    return kernel_fault ? 0 : StoreBinomials(b, count, out);
 }
 
-static void scan_real(i64 f, const double* x, bool tol, const scanplan& p, double* out) {
+static void scan_real(i64 f, const double* x, bool tol, scanplan p, double* out) {
     switch (f) {
     case FC_ADD: scan_running<FC_ADD>(x, p, out); break;
     case FC_MULTIPLY: scan_running<FC_MULTIPLY>(x, p, out); break;
@@ -211,12 +214,11 @@ i64 GenScan(i64 code, i64 res, i64 rc, i64 rv) {
     SetNames(1, 5, res, -1, -1, rc, rv);
     sopnd R;
     if (sopnd_load(&R, rc, rv, res)) return errchk;
-    if (f == FC_BINOMIAL && (R.d.type == TFLOAT || R.d.type == TCPLX))
-        return errchk = ErrSay(E_DOMAIN, BINOMIAL_INTEGERS);
+    if (i64 e = f == FC_BINOMIAL ? BinomialArguments(R.d.type, TINT) : 0) return errchk = e;
     if (!scan_type_ok(f, &R.d)) return errchk = E_DOMAIN;
     bool logic = f >= FC_OR && f <= FC_NAND;
     bool ints = isinttype(R.d.type);
-    bool integral = IntegralCode(f) && ints;
+    bool integral = (IntegralCode(f) || f == FC_BINOMIAL) && ints;
     bool cplx = ComplexFold(f);
     i64 type = logic || integral ? TINT : cplx ? TCPLX : TFLOAT;
     if (R.one) return errchk = GenStore(res, rc, rv);
@@ -234,19 +236,25 @@ i64 GenScan(i64 code, i64 res, i64 rc, i64 rv) {
         KernelClear();
         const i64* w = (const i64*)R.p;
         if (logic && R.d.type == TFLOAT && !(w = truth_words(&R))) return errchk;
+        if (f == FC_BINOMIAL) {
+            i64 t = scan_binomial(w, p, R.d.count, out);
+            if (kernel_fault) return errchk = KernelRefusal();
+            if (!t) return errchk;
+            vtable[res].type = t;
+            return errchk = 0;
+        }
         if (logic) scan_logic_run(f, w, p, (i64*)out);
         else if (integral) scan_int_integral(f, w, p, (i64*)out);
         else if (f == FC_ADD && ints) scan_int_sums(w, p, (double*)out);
         else if (CompareCode(f) && ints) scan_int_compare(f, w, p, (double*)out);
-        else if (f == FC_BINOMIAL) scan_binomial(w, p, (double*)out);
         else if (cplx) {
-            const complex2* z = sopnd_complex(&R);
+            bool nulls;
+            const complex2* z = FoldComplexes(&R, &nulls);
             if (!z) return errchk;
-            if (scan_complex(f, z, p, (complex2*)out)) return errchk = E_DOMAIN;
-        } else if (const double* x = scan_doubles(&R, SkipsNulls(f)))
+            if (scan_complex(f, z, nulls, p, (complex2*)out)) return errchk = E_DOMAIN;
+        } else if (const double* x = scan_doubles(&R))
             scan_real(f, x, R.d.type == TFLOAT, p, (double*)out);
         else return errchk;
-        if (kernel_fault) return errchk = KernelRefusal();
     }
     if (ints && !logic) NarrowIntNulls(res);
     else if (!logic) IntV(-1, res);

@@ -160,6 +160,12 @@ def residue(x, y):
     return y if x == 0 else y % x
 
 
+def fold_residue(x, y):
+    """The residue in reduce, scan and the inner product: the null where the
+    integer null takes part."""
+    return INT_NULL if INT_NULL in (x, y) else residue(x, y)
+
+
 def fold_right(f, v):
     acc = v[-1]
     for e in reversed(v[:-1]):
@@ -365,14 +371,14 @@ def residue_case(r):
     if form == "top":
         return Case("residue", form, f"({X})|{Y}", [residue(a, b) for a, b in zip(x, y)], "exact")
     if form == "reduce":
-        return Case("residue", form, f"|/{X}", [fold_right(residue, x)], "exact")
+        return Case("residue", form, f"|/{X}", [fold_right(fold_residue, x)], "exact")
     if form == "scan":
-        return Case("residue", form, f"|\\{X}", [fold_right(residue, x[:k + 1]) for k in range(n)],
-                    "exact")
+        want = [fold_right(fold_residue, x[:k + 1]) for k in range(n)]
+        return Case("residue", form, f"|\\{X}", want, "exact")
     if form == "outer":
         return Case("residue", form, f"({X}).:|{Y}", outer(residue, x, y), "exact")
     if form == "inner":
-        terms = [residue(a, b) for a, b in zip(x, y)]
+        terms = [fold_residue(a, b) for a, b in zip(x, y)]
         if r.random() < 0.5:
             return Case("residue", form, f"(,{X})~.:|,{Y}", [max(terms)], "exact")
         return Case("residue", form, f"(,{X})+:|,{Y}", [double_sum(terms)], "exact")
@@ -384,9 +390,9 @@ def residue_case(r):
         return Case("residue", form, f"({X}) fres {Y}", [residue(a, b) for a, b in zip(x, y)],
                     "exact")
     if which == 1:
-        return Case("residue", form, f"fresr {X}", [fold_right(residue, x)], "exact")
+        return Case("residue", form, f"fresr {X}", [fold_right(fold_residue, x)], "exact")
     return Case("residue", form, f"(,{X}) fresi ,{Y}",
-                [max(residue(a, b) for a, b in zip(x, y))], "exact")
+                [max(fold_residue(a, b) for a, b in zip(x, y))], "exact")
 
 
 KINDS = {"power": power_case, "quotient": quotient_case, "extreme": extreme_case,

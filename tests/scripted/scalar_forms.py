@@ -5,10 +5,9 @@ level and under each) and every place an integer becomes a float
 (catenation, lamination, raze, indexed assignment, a query's SUM by groups)
 against the model of the manual's rules (tests/diff/scalarforms.py holds
 it), over operands holding float and integer nulls, infinities and integers
-near 2^63: a run of the random differential with fixed seeds, one per group
-of functions, so that each group gets its share of cases. The operands of
-reduce, scan and the inner product hold no integer null here (FOLD_NULLS);
-scalarforms.py takes them with it by default."""
+near 2^63, in the operands of every form: a run of the random differential
+with fixed seeds, one per group of functions, so that each group gets its
+share of cases."""
 import os
 import sys
 
@@ -23,7 +22,7 @@ GROUPS = [
     ("monadic functions", scalarforms.MONADIC),
     ("an integer becoming a float", scalarforms.WIDEN),
 ]
-FOLD_NULLS = False
+FOLD_NULLS = True
 
 
 def main():
