@@ -17,6 +17,8 @@ static cx tocx(complex2 z) { return cx(z.real, z.imag); }
 static complex2 fromcx(cx z) { return complex2(z.real(), z.imag()); }
 
 static bool finite(complex2 z) { return std::isfinite(z.real) && std::isfinite(z.imag); }
+// The complex null: a real part that is the float null (it prints 0nj).
+static bool is_null(complex2 z) { return std::isnan(z.real); }
 
 void clex_clean(complex2* z) {
     // No scale for an infinite or not-a-number part: the fixed bound serves.
@@ -188,7 +190,9 @@ i64 clex_dyadic_process(i64 code, complex2* out, complex2 x, complex2 y) {
         else return E_DOMAIN;
         break;
     case FC_POWER:
-        if (iszero(x)) r = I0;
+        // 0 and 1 to any power are themselves, but to the null the null
+        if (is_null(y)) r = complex2(NAN, NAN);
+        else if (iszero(x)) r = I0;
         else if (x == I1) r = I1;
         // A real power of a positive base, or a whole or infinite power of
         // a real one, is real: the real function's power, exact where it
