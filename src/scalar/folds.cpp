@@ -13,23 +13,21 @@ bool CircleOperand(const val_item* v, const void* e, const vector_plan& p) {
     const double* d = (const double*)e;
     const i64* w = (const i64*)e;
     for (i64 k = 0; k < p.n; k++) {
-        bool ok = v->type == TFLOAT    ? circle_lefts(d + k * p.vstride, p.m, p.step)
-                  : isinttype(v->type) ? circle_lefts(w + k * p.vstride, p.m, p.step)
+        bool ok = v->type == TFLOAT    ? circle_lefts(d + k * p.vstride, p.m, p.step, false)
+                  : isinttype(v->type) ? circle_lefts(w + k * p.vstride, p.m, p.step, true)
                                        : false;
         if (!ok) return false;
     }
     return true;
 }
 
+bool IntNullsIn(const sopnd* o) {
+    return o->d.type == TINT && IntNullIn((const i64*)o->p, o->one ? 1 : o->d.count);
+}
+
 const complex2* FoldComplexes(const sopnd* o, bool* int_nulls) {
-    const i64* w = (const i64*)o->p;
-    i64 n = o->one ? 1 : o->d.count;
-    *int_nulls = o->d.type == TINT && n > 0 && IntNullIn(w, n);
-    if (!*int_nulls) return sopnd_complex(o);
-    complex2* z = (complex2*)GM_new(TCPLX, n);
-    if (!z) return nullptr;
-    for (i64 i = 0; i < n; i++) z[i] = complex2(fold_value(w[i]), 0.0);
-    return z;
+    *int_nulls = IntNullsIn(o);
+    return sopnd_complex(o);
 }
 
 // Power or logarithm of real values, from element k down to the one after
@@ -51,23 +49,28 @@ static i64 real_steps(const complex2* e, i64 step, i64 k, i64 stop, complex2* ac
 i64 FoldComplex(i64 f, bool reals, bool int_nulls, const complex2* e, i64 m, i64 step,
                 complex2* out) {
     // The fold meets a null first at the last one: the steps after it (to
-    // its right) are taken, for their refusals, and the result is the null.
+    // its right) are taken, for their refusals, and the result is the null:
+    // the float null, or the complex null where the value so far is complex
+    // (a null widened to meet it, as at the top level).
     i64 null_at = -1;
     if (int_nulls)
         for (i64 k = m - 1; k >= 0 && null_at < 0; k--)
             if (is_null(e[k * step].real)) null_at = k;
     complex2 acc = e[(m - 1) * step];
     i64 k = m - 2;
-    // Of real values the kernel differs from the complex one only in power
-    // and logarithm, and only while the value so far is real too.
+    // While the value so far is real, real values take the kernel of real
+    // values (clex_dyadic_real): a float null gives the null, and power and
+    // logarithm are the real ones, taken here without it while they give
+    // numbers.
     bool real_rule = reals && (f == FC_POWER || f == FC_LOG);
     if (real_rule)
         k = f == FC_POWER ? real_steps<FC_POWER>(e, step, k, null_at, &acc)
                           : real_steps<FC_LOG>(e, step, k, null_at, &acc);
     for (; k > null_at; k--) {
-        auto kernel = ComplexKernel(real_rule && acc.imag == 0);
+        auto kernel = ComplexKernel(reals && acc.imag == 0);
         if (kernel(f, &acc, e[k * step], acc)) return E_DOMAIN;
     }
-    *out = null_at >= 0 ? complex2(NAN, 0.0) : acc;
+    if (null_at >= 0) acc = acc.imag != 0 ? complex2(NAN, NAN) : complex2(NAN, 0.0);
+    *out = acc;
     return 0;
 }

@@ -40,11 +40,34 @@ inline i64 least_step(i64 x, i64 acc) { return !is_null(x) && (is_null(acc) || x
 // An element as the real folds read it: an integer as a double, its null as
 // the float null.
 inline double fold_value(double x) { return x; }
-inline double fold_value(i64 x) { return is_null(x) ? NAN : (double)x; }
+inline double fold_value(i64 x) { return WidenInt(x); }
 
 // Whether n integers hold the integer null; the folds read integers that
-// hold none as they are.
+// hold none as they are. IntNullsIn: whether an operand of integers holds
+// it.
 bool IntNullIn(const i64* e, i64 n);
+bool IntNullsIn(const sopnd* o);
+
+// IntV of a fold's result; where it folded integers (ints), its float nulls
+// then narrow as the integer null's (NarrowIntNulls) where nulls() tells
+// that those integers held that null: a float null that arithmetic made of
+// integers that hold none (0 times an infinite product) stays one. nulls()
+// is asked only where the result is of floats whose elements all narrow
+// but float nulls, of which it holds one.
+template <class N>
+inline void NarrowFold(i64 res, bool ints, N nulls) {
+    IntV(-1, res);
+    val_item* v = &vtable[res];
+    if (!ints || v->type != TFLOAT) return;
+    const double* d = (const double*)getptV(v);
+    bool any = false;
+    for (i64 i = 0; i < v->count; i++) {
+        if (NarrowsToInt(d[i])) continue;
+        if (!is_null(d[i])) return;
+        any = true;
+    }
+    if (any && nulls()) NarrowIntNulls(res);
+}
 
 // ---- refusals inside a fold -------------------------------------------------------
 
@@ -396,12 +419,14 @@ inline double reduce_vector(const E* e, i64 m, i64 step) {
 
 // Circle's left arguments in a fold: every element but the last a whole
 // number from _12 to 11 (of a float vector too, whose elements the fold
-// takes by their values).
+// takes by their values), or where nulls is set the null, whose circle
+// function is the null (the integer null; of a join of integers the float
+// null it became).
 template <class E>
-inline bool circle_lefts(const E* e, i64 m, i64 step) {
+inline bool circle_lefts(const E* e, i64 m, i64 step, bool nulls) {
     for (i64 k = 0; k < m - 1; k++) {
         E c = e[k * step];
-        if (!(c >= -12 && c <= 11 && c == (E)(i64)c)) return false;
+        if (!(c >= -12 && c <= 11 && c == (E)(i64)c) && !(nulls && is_null(c))) return false;
     }
     return true;
 }
@@ -413,12 +438,12 @@ struct vector_plan {
 };
 
 // Whether circle takes every vector's left arguments (circle_lefts) of an
-// integer or float operand (data e).
+// integer operand (its nulls too) or a float one (data e).
 bool CircleOperand(const val_item* v, const void* e, const vector_plan& p);
 
 // The elements of an operand as complex numbers, its integer nulls as the
-// float null (*int_nulls: it holds one); nullptr, with errchk set, where
-// the room cannot be had.
+// float null (sopnd_complex; *int_nulls: it holds one); nullptr, with
+// errchk set, where the room cannot be had.
 const complex2* FoldComplexes(const sopnd* o, bool* int_nulls);
 
 // Reduction on complex numbers; reals: the elements are real values (see

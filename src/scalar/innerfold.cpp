@@ -476,7 +476,7 @@ i64 binomial_of_doubles(bool int_nulls, const double* t, i64 n, i64* w, folded* 
 template <class E>
 i64 fold_real_join(i64 f, bool tol, bool int_nulls, const E* t, i64 n, scratch& s, folded* r) {
     if (logic_code(f) && !AllTruths(t, n)) return E_DOMAIN;
-    if (f == FC_CIRCLE && !circle_lefts(t, n, 1)) return E_DOMAIN;
+    if (f == FC_CIRCLE && !circle_lefts(t, n, 1, int_nulls)) return E_DOMAIN;
     if (f == FC_BINOMIAL) {
         if constexpr (std::is_same_v<E, double>) return binomial_of_doubles(int_nulls, t, n, s.w, r);
         else r->b = BinomialFold(t, n, 1);

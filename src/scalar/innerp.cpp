@@ -109,27 +109,19 @@ i64 make_plan(i64 g, const val_item* l, const i64* ld, const i64* rd, i64 rrank,
     return 0;
 }
 
-// Whether an integer operand holds the null.
-bool int_nulls_in(const sopnd* o) { return IntNullIn((const i64*)o->p, o->one ? 1 : o->d.count); }
-
 // An operand of real pairs: floats as they are; integers that hold the
 // null, or whose elements meet more than one pair (reused), as doubles
-// (their nulls as the folds read them, fold_value, but for a comparison as
-// the comparisons read them, the smallest integer); others as they are,
-// each read as a double where it meets its pair (*ints).
-const void* real_operand(i64 g, const sopnd* o, bool reused, bool* ints, bool* nulls_in) {
+// (their nulls as the float null, WidenInt: real pairs of a comparison
+// are an integer and a float, and there, as wherever an integer meets a
+// float, its null is the float null); others as they are, each read as a
+// double where it meets its pair (*ints).
+const void* real_operand(const sopnd* o, bool reused, bool* ints, bool* nulls_in) {
     *ints = false;
     if (!isinttype(o->d.type)) return o->p;
-    const i64* w = (const i64*)o->p;
-    i64 n = o->one ? 1 : o->d.count;
-    bool nulls = !CompareCode(g) && int_nulls_in(o);
+    bool nulls = IntNullsIn(o);
     *nulls_in = *nulls_in || nulls;
-    if (!nulls && !reused) return *ints = true, w;
-    if (!nulls) return sopnd_doubles(o);
-    double* d = (double*)GM_new(TFLOAT, n);
-    if (!d) return nullptr;
-    for (i64 i = 0; i < n; i++) d[i] = fold_value(w[i]);
-    return d;
+    if (!nulls && !reused) return *ints = true, o->p;
+    return sopnd_doubles(o);
 }
 
 // The operands in the form the kind reads (inner_operands); nothing, with
@@ -150,10 +142,10 @@ bool read_operands(i64 g, pair_kind kind, const plan& p, const sopnd* L, const s
     else if (kind == pair_kind::ints || g == FC_BINOMIAL) {
         o->x = L->p, o->y = R->p;
         // binomials beyond the integers, read again as floats (reals)
-        o->nulls = g == FC_BINOMIAL && o->int_nulls && (int_nulls_in(L) || int_nulls_in(R));
+        o->nulls = g == FC_BINOMIAL && o->int_nulls && (IntNullsIn(L) || IntNullsIn(R));
     } else {
-        o->x = real_operand(g, L, p.cols > 1, &o->xint, &o->nulls);
-        o->y = real_operand(g, R, p.rows > 1, &o->yint, &o->nulls);
+        o->x = real_operand(L, p.cols > 1, &o->xint, &o->nulls);
+        o->y = real_operand(R, p.rows > 1, &o->yint, &o->nulls);
     }
     return errchk == 0;
 }
@@ -230,12 +222,9 @@ i64 PfInnerp(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv, i64 transposed) 
         if (again) kind = pair_kind::reals, type = InnerType(f, kind, p.n);
         vtable[res].type = type;
     }
-    // The float nulls of integers joined by a comparison, maximum, minimum
-    // or residue, or of integer operands that hold the null, are the
-    // integer null's (a float null of other integers, of 1%0 and _1%0
-    // added, stays one).
-    bool int_nulls = kind == pair_kind::ints || (o.int_nulls && o.nulls);
-    if (type == TFLOAT && int_nulls) NarrowIntNulls(res);
-    else IntV(-1, res);
+    // A float null of a product of integer operands is the integer null's
+    // where one of them holds it; a float null of integers that hold none
+    // (infinities added, or a power or logarithm folded) stays one.
+    NarrowFold(res, o.int_nulls, [&] { return IntNullsIn(&L) || IntNullsIn(&R); });
     return errchk = 0;
 }

@@ -47,11 +47,6 @@ static i64 operand_type_ok(i64 f, const val_item* v) {
     return t <= TFLOAT || t == TCPLX;
 }
 
-// Whether an operand holds the integer null.
-static bool int_nulls(const sopnd* o) {
-    return o->d.type == TINT && IntNullIn((const i64*)o->p, o->one ? 1 : o->d.count);
-}
-
 // Whether f reads integers as doubles, their nulls as the float null: sums
 // (IntSumFromRight), comparisons (exact) and the logic functions (of truth
 // values) read them otherwise.
@@ -167,10 +162,9 @@ i64 PfReduct(i64 code, i64 res, i64 rc, i64 rv) {
     } else {
         const i64* w = (const i64*)R.p;
         if (R.d.type == TFLOAT) reduce_real<true, false>(f, (const double*)R.p, p, (double*)out);
-        else if (reads_nulls(f) && int_nulls(&R)) reduce_real<false, true>(f, w, p, (double*)out);
+        else if (reads_nulls(f) && IntNullsIn(&R)) reduce_real<false, true>(f, w, p, (double*)out);
         else reduce_real<false, false>(f, w, p, (double*)out);
-        if (R.d.type != TFLOAT) return NarrowIntNulls(res), errchk = 0;
     }
-    IntV(-1, res);
+    NarrowFold(res, isinttype(R.d.type), [&] { return IntNullsIn(&R); });
     return errchk = 0;
 }

@@ -88,16 +88,13 @@ static i64 scan_complex(i64 f, const complex2* z, bool int_nulls, scanplan p,
 }
 
 // The operand's elements as doubles: characters by their signed codes,
-// integers as the folds read them (fold_value).
+// integers widened (their nulls the float null, as the folds read them).
 static const double* scan_doubles(const sopnd* o) {
-    i64 t = o->d.type, n = o->d.count;
-    if (t == TFLOAT) return (const double*)o->p;
-    const i64* w = (const i64*)o->p;
-    if (t != TCHAR && !IntNullIn(w, n)) return sopnd_doubles(o);
-    double* d = (double*)GM_new(TFLOAT, n);
+    if (o->d.type != TCHAR) return sopnd_doubles(o);
+    double* d = (double*)GM_new(TFLOAT, o->d.count);
     if (!d) return nullptr;
     const signed char* c = (const signed char*)o->p;
-    for (i64 i = 0; i < n; i++) d[i] = t == TCHAR ? (double)c[i] : fold_value(w[i]);
+    for (i64 i = 0; i < o->d.count; i++) d[i] = (double)c[i];
     return d;
 }
 
@@ -256,7 +253,6 @@ i64 GenScan(i64 code, i64 res, i64 rc, i64 rv) {
             scan_real(f, x, R.d.type == TFLOAT, p, (double*)out);
         else return errchk;
     }
-    if (ints && !logic) NarrowIntNulls(res);
-    else if (!logic) IntV(-1, res);
+    if (!logic) NarrowFold(res, ints, [&] { return IntNullsIn(&R); });
     return errchk = 0;
 }

@@ -25,8 +25,10 @@ the forms:
 - each applies the scalar function to one-element vectors;
 - the operators (outer and inner product, reduce, scan) compute sums,
   differences, products and quotients in floats, and maximum, minimum,
-  residue and the comparisons of two integers exactly, binomial on exact
-  integer arguments; their = and ~= are tolerant where a float takes part,
+  residue and the comparisons of two integers exactly, binomial exactly in
+  every form (integers where every coefficient is below 2^63, else floats;
+  a fold refuses a result so far of 2^63 or more); their = and ~= are
+  tolerant where a float takes part,
   and a null equals nothing there (so <= and >= of two nulls are 0); power
   and logarithm are the real function's but where that is the float null of
   two finite numbers other than 0, one negative, which are complex; circle
@@ -35,11 +37,18 @@ the forms:
 - reduce folds from the right; sum, product, maximum and minimum skip the
   nulls (the float null of a float vector, the integer null of an integer
   one), and nulls alone give the null (0n where the integer result narrows,
-  else 0nf); a single element is the result as it is;
+  else 0nf); a single element is the result as it is (a float null where
+  the results are floats); power, logarithm and circle give the integer
+  null's null from where it stands (the complex null where the value so far
+  is complex), and a float null met by a complex value so far is the
+  complex null; a float null of integers narrows to 0n only where they
+  hold the integer null;
 - scan gives the reduction of every prefix, and carries sum, product,
   maximum and minimum from the left;
 - an inner product reduces by f, as reduce does, the join of each row and
-  column made by g as the outer product makes it.
+  column made by g as the outer product makes it (an integer against a
+  float widened, its null the float null); binomial, power, logarithm and
+  circle as f take g's float null of two integers as the integer null.
 
 Prints the count of mismatches by function and form (those of reduce, scan
 and the inner product apart), the first few (--show, default 5), and exits
@@ -81,6 +90,9 @@ def forms_of(f):
 INTEGERS = "integers: a float is refused, even a whole one (_. makes it an integer)"
 FLOATS_MSG = "binomial |. takes " + INTEGERS
 RANGE_MSG = "binomial k|.n is beyond its range: the smaller of k and n-k must be at most 514"
+COMPLEX_MSG = "binomial |. takes integers: a complex number is refused"
+RUNNING_MSG = ("binomial |. folded: a result so far of 2^63 or more is a float, which it does "
+               "not take")
 
 
 class Unmodelled(Exception):
@@ -136,7 +148,8 @@ def cpow(x, y):
     if isnan(x) or isnan(y):
         return NAN
     if x == 0 and y < 0:
-        return INF
+        odd = numeric.whole(y) and math.fmod(y, 2) != 0
+        return math.copysign(INF, x) if odd else INF
     try:
         return math.pow(x, y)
     except ValueError:
@@ -258,16 +271,48 @@ def binomial(k, n):
     return (-1) ** (n - k) * comb(-n - 1, abs(k + 1))
 
 
+def is_int_null(v):
+    return isinstance(v, int) and v == INT_NULL
+
+
+def below63(v):
+    """Whether a binomial coefficient is an integer: below 2^63 in magnitude."""
+    return -TWO63 < v < TWO63
+
+
+def as_double(v):
+    try:
+        return float(v)
+    except OverflowError:
+        return INF if v > 0 else -INF
+
+
+def stored_binomials(vals):
+    """Binomials into one result: integers where all are, else floats (the
+    null the float null)."""
+    if any(isinstance(v, float) for v in vals):
+        return [dbl(v) for v in vals]
+    return vals
+
+
+def binomials(ps):
+    """Binomials of integer pairs, as every form gives them: integers, the
+    null's the null, where every coefficient is below 2^63 in magnitude;
+    else all of them floats (the null's the float null)."""
+    if any(biochk(a, b) for a, b in ps):
+        raise Refused(RANGE_MSG)
+    vals = [INT_NULL if INT_NULL in (a, b) else binomial(a, b) for a, b in ps]
+    if all(v == INT_NULL or below63(v) for v in vals):
+        return vals
+    return [binomial_value(a, b) for a, b in ps]
+
+
 def binomial_value(k, n):
     """As a double, which the C code computes from the factors (close); a
     null gives the float null."""
     if INT_NULL in (k, n):
         return NAN
-    v = binomial(k, n)
-    try:
-        return float(v)
-    except OverflowError:
-        return INF if v > 0 else -INF
+    return as_double(binomial(k, n))
 
 
 # ---- circle ------------------------------------------------------------------
@@ -398,13 +443,7 @@ def top(f, x, y):
     if f == "|.":
         if not ints:
             raise Refused(FLOATS_MSG)
-        if any(biochk(a, b) for a, b in ps):
-            raise Refused(RANGE_MSG)
-        vals = [INT_NULL if INT_NULL in (a, b) else binomial(a, b) for a, b in ps]
-        # an integer result where every coefficient's double is one
-        if all(-TWO63 < float(v) < TWO63 for v in vals if v != INT_NULL):
-            return vals
-        return [binomial_value(a, b) for a, b in ps]
+        return binomials(ps)
     if f == "@":
         if not circle_codes(x):
             raise Refused("domain error")
@@ -452,10 +491,6 @@ def op_kernel(f, a, b, x, y):
         return int(bool(a) or bool(b)) if f == "&" else int(bool(a) and bool(b))
     if f in COMPARE:
         return compare(f, a, b, False) if ints else op_compare(f, dbl(a), dbl(b), tol)
-    if f == "|.":
-        if biochk(a, b):
-            raise Refused(RANGE_MSG)
-        return binomial_value(a, b)
     if f == "@":
         return circle(a, b)
     if f in ("*.", "%."):
@@ -467,6 +502,8 @@ def op_kernel(f, a, b, x, y):
 
 def outer(f, x, y):
     op_checks(f, x, y)
+    if f == "|.":
+        return binomials([(a, b) for a in x.items for b in y.items])
     ints = x.kind == "int" and y.kind == "int"
     return narrow([op_kernel(f, a, b, x, y) for a in x.items for b in y.items], nulls=ints)
 
@@ -475,7 +512,10 @@ def outer(f, x, y):
 
 
 def is_null(v, kind):
-    return isnan(v) if kind == "float" else v == INT_NULL
+    """A null of a vector of the kind: the float null of floats, the integer
+    null of integers (and among the floats of an inner product's join, the
+    integer null g made of integers)."""
+    return is_int_null(v) or (kind == "float" and isnan(v))
 
 
 def fold_checks(f, kind, items):
@@ -487,7 +527,7 @@ def fold_checks(f, kind, items):
         raise Refused("domain error")
     if f == "@" and len(items) > 1:
         for c in items[:-1]:
-            if kind == "int" and c == INT_NULL:
+            if is_int_null(c):
                 continue  # the null's circle function is the null
             if kind == "complex" or isnan(c) or not -12 <= c <= 11 or c != int(c):
                 raise Refused("domain error")
@@ -504,11 +544,16 @@ def red_step(f, e, acc, tol):
 
 def complex_step(f, e, acc):
     """Power or logarithm of a real e and a value folded so far that may be
-    complex, as the complex kernel takes them; a null gives the null."""
-    if isnan(dbl(e)):
-        return NAN
+    complex, as the complex kernel takes them: of a real value a null gives
+    the float null, of a complex one the complex null, as at the top level."""
     if not isinstance(acc, complex) or acc.imag == 0:
+        if isnan(dbl(e)):
+            return NAN
         return real_or_complex(f, e, acc.real if isinstance(acc, complex) else acc)
+    if isnan(e) or isnan(acc.real):
+        if f == "%." and e == 0:
+            raise Refused("domain error")  # a logarithm to the base 0
+        return complex(NAN, NAN)
     if not math.isfinite(e) or not (math.isfinite(acc.real) and math.isfinite(acc.imag)):
         raise Unmodelled()
     if f == "*.":
@@ -525,6 +570,10 @@ def fold(f, kind, items):
     if f in ("*.", "%.", "@"):
         acc = dbl(items[-1])
         for e in reversed(items[:-1]):
+            if is_int_null(e):
+                # the null from where it stands: the complex null where the
+                # value so far is complex
+                return complex(NAN, NAN) if isinstance(acc, complex) and acc.imag != 0 else NAN
             acc = circle(int(e), acc) if f == "@" else complex_step(f, e, acc)
         return acc
     if kind == "int":
@@ -540,22 +589,20 @@ def fold(f, kind, items):
             acc = items[-1]
             for e in reversed(items[:-1]):
                 acc = compare(f, e, acc, False)
-            return float(acc)
+            return dbl(acc)  # a lone null is the null, a float here
         if f == "|.":
+            # exactly: an integer, or a float beyond 2^63 that is not folded on
             n = items[-1]
-            r = dbl(n)
-            for i, k in enumerate(reversed(items[:-1])):
-                if i > 0:
-                    if isnan(r):
-                        n = INT_NULL  # a null folded on stays the null
-                    elif not -TWO63 < r < TWO63:
-                        raise Refused(FLOATS_MSG)
-                    else:
-                        n = int(r)
+            for k in reversed(items[:-1]):
+                if isinstance(n, float):
+                    raise Refused(RUNNING_MSG)
+                if INT_NULL in (k, n):
+                    return INT_NULL
                 if biochk(k, n):
                     raise Refused(RANGE_MSG)
-                r = binomial_value(k, n)
-            return r
+                n = binomial(k, n)
+                n = n if below63(n) else as_double(n)
+            return n
     skip = f in ("+", "*", "~.", "_.")
     vals = [v for v in items if not (skip and is_null(v, kind))]
     if not vals:
@@ -577,6 +624,8 @@ def reduce_vectors(f, kind, vectors):
     """Reduce of the vectors of one operand: the results narrowed as one."""
     for v in vectors:
         fold_checks(f, kind, v)
+    if f == "|.":
+        return stored_binomials([fold(f, kind, v) for v in vectors])
     return narrow([fold(f, kind, v) for v in vectors], nulls=int_nulls(kind, *vectors))
 
 
@@ -610,6 +659,8 @@ def scan_vectors(f, kind, vectors, one=False):
     if one:
         return list(vectors[0])
     flat = [e for v in vectors for e in scan_vector(f, kind, v)]
+    if f == "|.":
+        return stored_binomials(flat)
     return flat if f in LOGIC else narrow(flat, nulls=int_nulls(kind, *vectors))
 
 
@@ -619,24 +670,37 @@ def scan_vectors(f, kind, vectors, one=False):
 def inner(f, g, x, y):
     """Reduce by f of the join made by g as the outer product makes it."""
     op_checks(g, x, y)
-    t = [op_kernel(g, a, b, x, y) for a, b in pairs(x, y)]
-    ints = x.kind == "int" and y.kind == "int" and (g in COMPARE or g in ("~.", "_.", "|"))
-    kind = "int" if ints else "float"
+    ps = pairs(x, y)
+    int_operands = x.kind == "int" and y.kind == "int"
+    if g == "|.":
+        t = binomials(ps)
+        kind = "float" if any(isinstance(v, float) for v in t) else "int"
+    else:
+        t = [op_kernel(g, a, b, x, y) for a, b in ps]
+        ints = int_operands and (g in COMPARE or g in ("~.", "_.", "|"))
+        kind = "int" if ints else "float"
     if any(isinstance(v, complex) for v in t):
         if any(complex(v).imag != 0 for v in t):
-            if f in LOGIC + COMPARE + ["~.", "_.", "|."] or (f == "@" and len(t) > 1):
+            if f == "|.":
+                raise Refused(COMPLEX_MSG)
+            if f in LOGIC + COMPARE + ["~.", "_."] or (f == "@" and len(t) > 1):
                 raise Refused("domain error")
             raise Unmodelled()
         t = [complex(v).real for v in t]
-    # the join of two integer operands holds integers and their nulls
-    int_operands = x.kind == "int" and y.kind == "int"
-    if kind == "float" and f == "|." and \
-            all((isnan(v) and int_operands) or
-                (not isnan(v) and abs(v) <= 2147483647 and v == int(v)) for v in t):
-        t, kind = [INT_NULL if isnan(v) else int(v) for v in t], "int"
-    fold_checks(f, kind, t)
+    # g's float null of integers is their null: binomial and circle take it
+    # so, and power, logarithm and circle give the null from where it stands
     nulls = int_operands and int_nulls("int", x.items, y.items)
-    return narrow([fold(f, kind, t)], nulls=nulls or int_nulls(kind, t))
+    if kind == "float" and nulls and f in ("|.", "@", "*.", "%."):
+        t = [INT_NULL if isnan(v) else v for v in t]
+    if kind == "float" and f == "|." and \
+            all(is_int_null(v) or (not isnan(v) and abs(v) <= 2147483647 and v == int(v))
+                for v in t):
+        t, kind = [int(v) for v in t], "int"
+    fold_checks(f, kind, t)
+    r = fold(f, kind, t)
+    if f == "|.":
+        return stored_binomials([r])
+    return narrow([r], nulls=nulls or int_nulls(kind, t))
 
 
 # ---- the monadic functions ---------------------------------------------------------
