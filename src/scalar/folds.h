@@ -49,24 +49,15 @@ bool IntNullIn(const i64* e, i64 n);
 bool IntNullsIn(const sopnd* o);
 
 // IntV of a fold's result; where it folded integers (ints), its float nulls
-// then narrow as the integer null's (NarrowIntNulls) where nulls() tells
-// that those integers held that null: a float null that arithmetic made of
+// narrow as the integer null's (NarrowIntNulls) where nulls() tells that
+// those integers held that null: a float null that arithmetic made of
 // integers that hold none (0 times an infinite product) stays one. nulls()
-// is asked only where the result is of floats whose elements all narrow
-// but float nulls, of which it holds one.
+// is asked only where the result's elements all narrow but float nulls, of
+// which it holds one.
 template <class N>
 inline void NarrowFold(i64 res, bool ints, N nulls) {
-    IntV(-1, res);
-    val_item* v = &vtable[res];
-    if (!ints || v->type != TFLOAT) return;
-    const double* d = (const double*)getptV(v);
-    bool any = false;
-    for (i64 i = 0; i < v->count; i++) {
-        if (NarrowsToInt(d[i])) continue;
-        if (!is_null(d[i])) return;
-        any = true;
-    }
-    if (any && nulls()) NarrowIntNulls(res);
+    if (!ints) IntV(-1, res);
+    else NarrowIntNulls(res, [](const void* n) { return (*(const N*)n)(); }, &nulls);
 }
 
 // ---- refusals inside a fold -------------------------------------------------------

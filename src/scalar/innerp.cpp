@@ -223,8 +223,10 @@ i64 PfInnerp(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv, i64 transposed) 
         vtable[res].type = type;
     }
     // A float null of a product of integer operands is the integer null's
-    // where one of them holds it; a float null of integers that hold none
+    // where one of them holds it (the reads but those of other pairs of
+    // integers have looked); a float null of integers that hold none
     // (infinities added, or a power or logarithm folded) stays one.
-    NarrowFold(res, o.int_nulls, [&] { return IntNullsIn(&L) || IntNullsIn(&R); });
+    bool looked = kind != pair_kind::ints || g == FC_BINOMIAL;
+    NarrowFold(res, o.int_nulls, [&] { return looked ? o.nulls : IntNullsIn(&L) || IntNullsIn(&R); });
     return errchk = 0;
 }

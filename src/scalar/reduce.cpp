@@ -143,10 +143,11 @@ i64 PfReduct(i64 code, i64 res, i64 rc, i64 rv) {
     shape_set(res, rdims, rrank, run);
     sopnd_refresh(&R);
     void* out = getptV(&vtable[res]);
+    bool looked = false, nulls = false;  // whether the operand holds the integer null, once looked
     if (cplx) {
-        bool nulls;
         const complex2* z = FoldComplexes(&R, &nulls);
         if (!z) return errchk;
+        looked = true;
         bool reals = R.d.type != TCPLX;
         if (reduce_complex(f, z, reals, nulls, p, (complex2*)out))
             return errchk = E_DOMAIN;
@@ -161,10 +162,12 @@ i64 PfReduct(i64 code, i64 res, i64 rc, i64 rv) {
         reduce_int_integral(f, (const i64*)R.p, p, (i64*)out);
     } else {
         const i64* w = (const i64*)R.p;
+        looked = R.d.type != TFLOAT && reads_nulls(f);
+        nulls = looked && IntNullsIn(&R);
         if (R.d.type == TFLOAT) reduce_real<true, false>(f, (const double*)R.p, p, (double*)out);
-        else if (reads_nulls(f) && IntNullsIn(&R)) reduce_real<false, true>(f, w, p, (double*)out);
+        else if (nulls) reduce_real<false, true>(f, w, p, (double*)out);
         else reduce_real<false, false>(f, w, p, (double*)out);
     }
-    NarrowFold(res, isinttype(R.d.type), [&] { return IntNullsIn(&R); });
+    NarrowFold(res, isinttype(R.d.type), [&] { return looked ? nulls : IntNullsIn(&R); });
     return errchk = 0;
 }

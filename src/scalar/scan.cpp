@@ -229,6 +229,7 @@ i64 GenScan(i64 code, i64 res, i64 rc, i64 rv) {
     sopnd_refresh(&R);
     scanplan p = plan_scan(&R.d, first);
     void* out = getptV(&vtable[res]);
+    bool looked = false, nulls = false;  // whether the operand holds the integer null, once looked
     if (R.d.count > 0) {
         KernelClear();
         const i64* w = (const i64*)R.p;
@@ -245,14 +246,14 @@ i64 GenScan(i64 code, i64 res, i64 rc, i64 rv) {
         else if (f == FC_ADD && ints) scan_int_sums(w, p, (double*)out);
         else if (CompareCode(f) && ints) scan_int_compare(f, w, p, (double*)out);
         else if (cplx) {
-            bool nulls;
             const complex2* z = FoldComplexes(&R, &nulls);
             if (!z) return errchk;
+            looked = true;
             if (scan_complex(f, z, nulls, p, (complex2*)out)) return errchk = E_DOMAIN;
         } else if (const double* x = scan_doubles(&R))
             scan_real(f, x, R.d.type == TFLOAT, p, (double*)out);
         else return errchk;
     }
-    if (!logic) NarrowFold(res, ints, [&] { return IntNullsIn(&R); });
+    if (!logic) NarrowFold(res, ints, [&] { return looked ? nulls : IntNullsIn(&R); });
     return errchk = 0;
 }

@@ -9,51 +9,71 @@ bool NarrowsToInt(double x) {
     return !std::isnan(x) && std::fabs(x) <= 2147483647.0 && x == std::trunc(x);
 }
 
-// nulls: a NaN becomes the integer null, where every other element narrows.
-static void float2int(val_item* v, bool nulls = false) {
-    i64 n = v->count;
+// What the elements of a float value are, in one pass that stops at the
+// first that is neither a whole number IntV narrows nor a float null (where
+// nulls may narrow, else nor a float null).
+enum class floats { mixed, whole, whole_and_nulls };
+
+static floats float_kind(val_item* v, bool nulls_may) {
+    const double* d = (const double*)getptV(v);
+    bool nulls = false;
+    for (i64 i = 0; i < v->count; i++) {
+        if (NarrowsToInt(d[i])) continue;
+        if (!nulls_may || !std::isnan(d[i])) return floats::mixed;
+        nulls = true;
+    }
+    return nulls ? floats::whole_and_nulls : floats::whole;
+}
+
+// The floats of v as integers, a float null as the integer null.
+static void float2int(val_item* v) {
     double* d = (double*)getptV(v);
-    for (i64 i = 0; i < n; i++)
-        if (!NarrowsToInt(d[i]) && !(nulls && std::isnan(d[i]))) return;
-    for (i64 i = 0; i < n; i++) {
+    for (i64 i = 0; i < v->count; i++) {
         i64 k = std::isnan(d[i]) ? INULL : (i64)d[i];
         memcpy(&d[i], &k, sizeof k);
     }
     v->type = TINT;
 }
 
-static void complex2float(val_item* v) {
+// A complex value whose imaginary parts are all 0 as floats; false where
+// one is not.
+static bool complex2float(val_item* v) {
     i64 n = v->count;
     double* d = (double*)getptV(v);
     for (i64 i = 0; i < n; i++)
-        if (d[2 * i + 1] != 0.0) return;
+        if (d[2 * i + 1] != 0.0) return false;
     for (i64 i = 1; i < n; i++) d[i] = d[2 * i];
     if (isoneV(v)) v->dim1 = 0;
     v->type = TFLOAT;
-    float2int(v);
+    return true;
+}
+
+// IntV, and where every element narrows but float nulls, of which there is
+// one, these become the integer null if nulls is set or held(ctx) says so.
+static void narrow(val_item* v, bool nulls, bool (*held)(const void*), const void* ctx) {
+    if (v->type == TCPLX && (v->count == 0 || !complex2float(v))) return;
+    if (v->type != TFLOAT) return;
+    if (v->count == 0) {
+        v->type = TINT;
+        return;
+    }
+    floats k = float_kind(v, nulls || held);
+    if (k == floats::whole || (k == floats::whole_and_nulls && (nulls || (held && held(ctx)))))
+        float2int(v);
 }
 
 i64 IntV(i64 cidx, i64 vidx) {
-    val_item* v = opnd(cidx, vidx);
-    if (v->type == TFLOAT) {
-        if (v->count == 0) v->type = TINT;
-        else float2int(v);
-    } else if (v->type == TCPLX && v->count > 0) {
-        complex2float(v);
-    }
+    narrow(opnd(cidx, vidx), false, nullptr, nullptr);
     return 0;
 }
 
-i64 NarrowIntNulls(i64 vidx) {
-    val_item* v = &vtable[vidx];
-    if (v->type == TFLOAT && v->count > 0) float2int(v, true);
-    else IntV(-1, vidx);
+i64 NarrowIntNulls(i64 vidx, bool (*held)(const void*), const void* ctx) {
+    narrow(&vtable[vidx], held == nullptr, held, ctx);
     return 0;
 }
 
 i64 NarrowResult(i64 vidx, bool ints) {
-    IntV(-1, vidx);
-    if (ints && vtable[vidx].type == TFLOAT) NarrowIntNulls(vidx);
+    narrow(&vtable[vidx], ints, nullptr, nullptr);
     return 0;
 }
 
