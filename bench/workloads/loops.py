@@ -7,6 +7,8 @@ FIB = 22
 SETUP = ["@.z<-loop n;i", "i<-0;z<-0", "while (i<n) {", "z<-z+i", "i<-i+1", "}", "@."]
 SETUP_SEMI = ["@.z<-loops n;i", "i<-0;z<-0", "while (i<n) {", "z<-z+i;i<-i+1", "}", "@."]
 SETUP_FOR = ["@.s<-forloop n;i", "s<-0", "for (i:0;n-1) s<-s+i", "@."]
+# The step read from a variable: its sign is known only as the loop runs.
+SETUP_FOR_STEP = ["@.s<-forstep n;i;k", "s<-0;k<-1", "for (i:0;n-1;k) s<-s+i", "@."]
 SETUP_FIB = ["@.z<-fib n", "z<-n", "if (n>1) {", "z<-(fib n-1)+fib n-2", "}", "@."]
 # A million one-item pieces: each calls the function once per piece.
 SETUP_SQ = ["@.z<-sq x", "z<-x*x", "@.", "pieces<-1||!1000000"]
@@ -35,6 +37,13 @@ def loop_semi(n):
 def for_loop(n):
     s = 0
     for i in range(n):
+        s = s + i
+    return s
+
+
+def for_step(n):
+    s, k = 0, 1
+    for i in range(0, n, k):
         s = s + i
     return s
 
@@ -73,6 +82,8 @@ WORKLOADS = [
              "CPython", lambda: N, loop_semi, lambda r: [r], [N * (N - 1) // 2]),
     Workload("for loop (1e6 iterations)", SETUP_FOR, "forloop 1000000", "r", "CPython",
              lambda: N, for_loop, lambda r: [r], [N * (N - 1) // 2]),
+    Workload("for loop, its step a variable (1e6 iterations)", SETUP_FOR_STEP, "forstep 1000000",
+             "r", "CPython", lambda: N, for_step, lambda r: [r], [N * (N - 1) // 2]),
     Workload("recursive fib 22", SETUP_FIB, "fib 22", "r", "CPython",
              lambda: FIB, fib, lambda r: [r], [17711], repeat=10),
     Workload("calls of a function holding a while (1e5)", SETUP_GCD, "gcds 100000", "r",

@@ -30,7 +30,7 @@ struct arg {
     bool late = false;  // a variable read after an assignment of the statement was queued
 };
 
-enum : int { STEP_COPY, STEP_DYAD, STEP_NOT, STEP_STORE, STEP_CALL };
+enum : int { STEP_COPY, STEP_DYAD, STEP_NOT, STEP_STORE, STEP_SIGN, STEP_CALL };
 
 // Each step makes the register of its own index, the value of parse node
 // `node`. COPY: the value of a; DYAD: code applied to a (left) and b
@@ -246,6 +246,18 @@ FAST_INLINE int run_not(run_state& rs, const step& st, int k, const fast_place& 
     return STEP_DONE;
 }
 
+// The signum of an integer other than the null (the sign of a counting
+// for's step read each round); any other number goes to the walker.
+template <int KA>
+FAST_INLINE int run_sign(run_state& rs, const step& st, int k, const fast_place& at) {
+    i64 from;
+    const val_item* a = fetch<KA>(rs, st.a, at, &from);
+    if (!a || a->type != TINT || a->dim0 == INULL) return STEP_GIVE_BACK;
+    SingleInto(&rs.reg[k], TINT, a->rank, (a->dim0 > 0) - (a->dim0 < 0));
+    rs.from[k] = -1;
+    return STEP_DONE;
+}
+
 template <int KA, int KB>
 FAST_INLINE int run_dyad(run_state& rs, const step& st, int k, const fast_place& at) {
     i64 from;
@@ -302,6 +314,10 @@ FAST_INLINE int run_step(run_state& rs, const step& st, int k, const fast_place&
     case form_of(STEP_COPY, R, 0): return run_copy<R>(rs, st, k, at);
     case form_of(STEP_STORE, R, 0): return run_store<R>(rs, st, k, at);
     case form_of(STEP_NOT, R, 0): return run_not<R>(rs, st, k, at);
+    case form_of(STEP_SIGN, R, 0): return run_sign<R>(rs, st, k, at);
+    case form_of(STEP_SIGN, C, 0): return run_sign<C>(rs, st, k, at);
+    case form_of(STEP_SIGN, L, 0): return run_sign<L>(rs, st, k, at);
+    case form_of(STEP_SIGN, V, 0): return run_sign<V>(rs, st, k, at);
     case form_of(STEP_COPY, C, 0): return run_copy<C>(rs, st, k, at);
     case form_of(STEP_STORE, C, 0): return run_store<C>(rs, st, k, at);
     case form_of(STEP_NOT, C, 0): return run_not<C>(rs, st, k, at);

@@ -1,6 +1,6 @@
 // Statements of a defined function that work on single numbers: variables,
 // constants, dyadic scalar arithmetic and comparison, the negation of a
-// truth value, assignments to plain variables, and calls of defined
+// truth value, the signum of an integer, assignments to plain variables, and calls of defined
 // functions. Such a statement is compiled at its first run into a short
 // list of steps and then run without the walker and, until it calls a
 // function, without temporaries.
@@ -114,6 +114,11 @@ arg compile(fast_stmt* f, i64 n) {
         last->negate = true;
         last->node = static_cast<int>(n);
         return r;
+    }
+    if (a.code == FC_SIGNUM && a.left < 0) {
+        arg r = compile(f, a.right);
+        if (r.kind < 0) return NO_ARG;
+        return emit(f, {STEP_SIGN, r, NO_OPERAND, 0, NO_TARGET, static_cast<int>(n), false});
     }
     if (!SinglesCode(a.code) || a.left < 0 || !is_operand_kind(a.left)) return NO_ARG;
     arg r = operand(f, a.right, parsetree[a.left].kind == 'F');

@@ -74,6 +74,22 @@ std::string past(const std::string& x, const std::string& v, const std::string& 
     return "0<(*(" + step + "))*((" + limit + ")<" + v + ")-(" + limit + ")>" + x;
 }
 
+// Whether the counter, stepped by text x, is still within the limit, the
+// test of each round after the first: for a step written as a number by
+// one comparison, else by the counter's equality with the limit less the
+// step's sign times its order beside it. Unlike "not past", it is false
+// where the body has made the limit a float null, a step a null, or the
+// limit of a counter counting up the integer null (below every number, so
+// a counter counting down stays within it), and the loop ends.
+std::string within(const std::string& x, const std::string& v, const std::string& limit,
+                   const std::string& step) {
+    int sign = literal_sign(step);
+    if (sign > 0) return "(" + limit + ")>=" + x;
+    if (sign < 0) return "(" + limit + ")<=" + x;
+    return "0<((" + limit + ")=" + v + ")-(*(" + step + "))*((" + limit + ")<" + v + ")-(" +
+           limit + ")>" + x;
+}
+
 // The lines the version before wrote for the counter and the test: the
 // counter started a step before the start and stepped at the loop's top.
 void earlier_counting(i64 line, const std::string& v, const std::string& start,
@@ -103,9 +119,10 @@ std::string round_label(zem_line* first) {
 // The counter takes the start itself, and the check on entering stops a
 // loop that would not end; the body runs while the counter is not past
 // the limit, tested first on the start, then at La, after the body, where
-// the counter steps and the loop goes back to its body's first line. The
-// counter, the limit and the step are checked again at Lb on leaving the
-// loop (after a break too). The checks and tests stand at the for's line.
+// the counter steps and, while within the limit, the loop goes back to its
+// body's first line. The counter, the limit and the step are checked again
+// at Lb on leaving the loop (after a break too). The checks and tests
+// stand at the for's line.
 void numeric_for(const std::string& v, const std::string& range, size_t after) {
     i64 s1 = csfind(range.c_str(), ';');
     std::string start = range.substr(0, static_cast<size_t>(s1));
@@ -126,7 +143,7 @@ void numeric_for(const std::string& v, const std::string& range, size_t after) {
     if (ParseStatement()) return;
     std::string round = rw.Mx > before ? round_label(test->next) : Label(La);
     std::string next = v + "<-" + v + "+" + step;
-    std::string test_again = Label(La) + ":->(~" + past(next, v, limit, step) + ")/" + round;
+    std::string test_again = Label(La) + ":->(" + within(next, v, limit, step) + ")/" + round;
     ParseGlueAsking(test_again, ASK_ONE)->tag = line;
     // The earlier version's check on leaving stood at the line the body ends on.
     rw.earlier.push_back({rw.CLX, earlier_check(Label(Lb) + ":", v, limit, step, Lb)});

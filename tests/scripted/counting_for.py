@@ -10,7 +10,8 @@ They are drawn from integers small and near 2^53 and 2^63, floats from
 of 0, steps too small to change the counter and steps larger than the
 whole range, truth values, complex numbers, one-item matrices as limits
 (with a body that makes the counter a vector in its second round), the
-minutes of a day and dates.
+minutes of a day and dates. Some bodies make a limit or a step read from
+a variable a null in a round of their own.
 
 A model of the interpreter's arithmetic and comparisons (integers exact up
 to 2^53 and beyond through a double, wrapped into 64 bits, the integer
@@ -29,7 +30,11 @@ are not made. Each call must end within the time a batch is given, and:
 - a loop not refused runs the model's rounds, its first with the counter
   at the start itself, and stops where the model stops: a length error at
   the for line when the body makes the counter a vector beside a matrix
-  limit, a domain error when a complex counter meets the test.
+  limit, a domain error when a complex counter meets the test; and after
+  the round whose body makes the limit or the step a null, which no
+  counter passes: the counter is then within the limit only where it
+  counts down integers to the integer null, below every number, or is a
+  null itself (those loops, which never end, are not made).
 
     counting_for.py ZEM [PROGRAMS] [SEED]
 """
@@ -177,6 +182,8 @@ def order(c, limit):
     the interpreter compares (two integers exactly, else as floats)."""
     if c[0] == "cplx":
         raise ArithmeticError("a complex counter has no order")
+    if (is_null(c) or is_null(limit)) and not (is_int(c) and is_int(limit)):
+        return 0  # a float null (an integer one widened) is unordered
     a, b = real(c), real(limit)
     if not (is_int(c) and is_int(limit)) and c[0] not in ("minute", "date"):
         a, b = float(a), float(b)
@@ -187,11 +194,22 @@ def past(c, limit, d):
     return order(c, limit) == d
 
 
-def model(start, limit, step, vector_at):
+def within(c, limit, d):
+    """Whether the counter c is within the limit, for a step of sign d: two
+    integers by their order, the integer null below every number; else
+    never beside one null, always beside another (two nulls are equal)."""
+    if (is_null(limit) or is_null(c)) and not (is_int(limit) and is_int(c)):
+        return is_null(limit) and is_null(c)
+    return not past(c, limit, d)
+
+
+def model(start, limit, step, vector_at, nulled=None):
     """What the loop does: ('refused', cause) for a null, a 0 or an
     infinity among its numbers; ('ends', rounds); ('error', rounds,
     message); ('never', cause), its counter stuck, beyond the integers or
-    past midnight; ('long',) when it runs more than ROUNDS rounds."""
+    past midnight; ('long',) when it runs more than ROUNDS rounds. nulled
+    is (round, "b" or "s", null): the body of that round makes the limit
+    (b) or the step (s) that null."""
     if is_null(step):
         return ("refused", "null step")
     if is_zero(step):
@@ -216,16 +234,26 @@ def model(start, limit, step, vector_at):
         rounds += 1
         if rounds == vector_at:
             return ("error", rounds, "length error")
+        if nulled and rounds == nulled[0]:
+            if nulled[1] == "s":
+                return ("ends", rounds)  # the counter is a null, within no limit
+            limit = nulled[2]
         n, cause = add(c, step)
         if complex_sign and (n[0] == "cplx" or order(n, limit) != 0):
             return ("error", rounds, "domain error")
         try:
             if past(n, limit, d):
                 return ("ends", rounds)
+            # A counter gone beyond the integers is refused at the entry,
+            # though its null would end the loop beside a float limit; but
+            # one counting down to the null, below every number, ends.
+            if cause:
+                ends = is_null(n) and d < 0 and not within(n, limit, d)
+                return ("ends", rounds) if ends else ("never", cause)
+            if not within(n, limit, d):
+                return ("ends", rounds)
         except ArithmeticError:
             return ("error", rounds, "domain error")
-        if cause:
-            return ("never", cause)
         if real(n) == real(c):
             return ("never", "stuck")
         c = n
@@ -259,11 +287,11 @@ def draw(r):
     if kind < 0.1:
         minutes = [("minute", m) for m in (0, 30, 718, 1378, 1380, 1439, 1438)]
         return (r.choice(minutes), r.choice(minutes),
-                ("int", r.choice([1, 30, 90, -1, -90, 1440, 0])), 0)
+                ("int", r.choice([1, 30, 90, -1, -90, 1440, 0])), 0, None)
     if kind < 0.15:
         days = [("date", datetime.date(2024, 1, 30) + datetime.timedelta(days=k))
                 for k in (0, 3, 31, -40)]
-        return r.choice(days), r.choice(days), ("int", r.choice([1, 7, -1, -7, 0])), 0
+        return r.choice(days), r.choice(days), ("int", r.choice([1, 7, -1, -7, 0])), 0, None
     pool = ints() + floats()
     start, limit = r.choice(pool), r.choice(pool)
     # A limit near the start, so that more loops end within the rounds.
@@ -275,10 +303,13 @@ def draw(r):
     if r.random() < 0.15:
         limit = ("mat", limit)
         vector_at = r.choice([0, 2])
-    return start, limit, step, vector_at
+    elif r.random() < 0.2:
+        null = r.choice([("int", INULL), ("float", math.nan)])
+        return start, limit, step, 0, (r.choice([1, 2, 3]), r.choice("bs"), null)
+    return start, limit, step, vector_at, None
 
 
-def program(k, start, limit, step, vector_at, r):
+def program(k, start, limit, step, vector_at, nulled, r):
     """The lines that define and call program k, and print its rounds and
     whether its first counter was the start."""
     name = f"p{k}"
@@ -286,12 +317,14 @@ def program(k, start, limit, step, vector_at, r):
     head = []
     setup = []
     for var, v in parts.items():
-        if r.random() < 0.5:
+        if r.random() < 0.5 and not (nulled and nulled[1] == var):
             head.append(text(v))
         else:
             head.append(var)
             setup.append(f"{var}<-{text(v)}")
     extra = f"; if (k={vector_at}) {{i<-i,i}}" if vector_at else ""
+    if nulled:
+        extra = f"; if (k={nulled[0]}) {{{nulled[1]}<-{text(nulled[2])}}}"
     body = f"for (i:{head[0]};{head[1]};{head[2]}) {{k<-k+1; if (k=1) {{f<-i}}{extra}}}"
     return ([f"@.{name}", body, "@."] + setup +
             ["k<-0", f"f<-{text(start)}", f"'--{k}--'", name, "k", f"f={text(start)}", ")SIC"])
@@ -308,12 +341,14 @@ def outcome(block):
 
 
 def judge(k, case, block):
-    start, limit, step, vector_at = case
-    verdict = model(start, limit, step, vector_at)
+    start, limit, step, vector_at, nulled = case
+    verdict = model(*case)
     entered = model(start, limit, step, 0)  # the loop as it is entered
     err, rounds, first, lines = outcome(block)
     what = (f"program {k}: for (i:{text(start)};{text(limit)};{text(step)})"
-            + (f" made a vector in round {vector_at}" if vector_at else ""))
+            + (f" made a vector in round {vector_at}" if vector_at else "")
+            + (f" its {'limit' if nulled[1] == 'b' else 'step'} made {text(nulled[2])} in round"
+               f" {nulled[0]}" if nulled else ""))
     said = err[len("Error: domain error: "):] if err and "counting for" in err else None
     if said is not None:
         TALLY.check(f"{what}: refused before its first round", rounds == 0, "\n".join(lines))
@@ -357,6 +392,10 @@ def main():
         verdict = model(*case)
         if verdict[0] == "long" or model(*case[:3], 0)[0] == "long":
             continue
+        # A null the body makes may leave a loop no end (a null counter
+        # within a null limit), which no check at its entry can see.
+        if case[4] and verdict[0] == "never":
+            continue
         k = len(programs)
         cases[k] = case
         kinds[verdict[0]] = kinds.get(verdict[0], 0) + 1
@@ -376,7 +415,7 @@ def main():
                         break
                     if run_batch(zem, [(k, lines)], d, ALONE) is None:
                         named += 1
-                        start, limit, step, _ = cases[k]
+                        start, limit, step = cases[k][:3]
                         TALLY.fail(f"program {k}: for (i:{text(start)};{text(limit)};"
                                    f"{text(step)}) ends", "no end within the time given")
                 continue

@@ -45,33 +45,33 @@ TEST(FuncRewrite, StructuresBecomeLabelledBranchLines) {
         {{"while (i<3) i<-i+1"}, "L0:->(~i<3)/L1 | i<-i+1 | ->L0 | L1:"},
         {{"for (i:1;10) s<-s+i"},
          "i<-(1) | " + Singles("i", "10", "1") + " | ->(~(10)<i)!.L1 | LR0:s<-s+i" +
-             " | L0:->(~(10)<i<-i+1)/LR0 | L1:" + Singles("i", "10", "1")},
+             " | L0:->((10)>=i<-i+1)/LR0 | L1:" + Singles("i", "10", "1")},
         {{"for (i:0;ts-1) s"},
          "i<-(0) | " + Singles("i", "ts-1", "1") + " | ->(~(ts-1)<i)!.L1 | LR0:s" +
-             " | L0:->(~(ts-1)<i<-i+1)/LR0 | L1:" + Singles("i", "ts-1", "1")},
+             " | L0:->((ts-1)>=i<-i+1)/LR0 | L1:" + Singles("i", "ts-1", "1")},
         {{"for (i:5;1;_1) s"},
          "i<-(5) | " + Singles("i", "1", "_1") + " | ->(~(1)>i)!.L1 | LR0:s" +
-             " | L0:->(~(1)>i<-i+_1)/LR0 | L1:" + Singles("i", "1", "_1")},
+             " | L0:->((1)<=i<-i+_1)/LR0 | L1:" + Singles("i", "1", "_1")},
         // A step whose sign the text does not give: the sign times the
         // counter's order beside the limit, no difference that could wrap.
         {{"for (i:1;9;k) s"},
          "i<-(1) | " + Singles("i", "9", "k") + " | ->(~0<(*(k))*((9)<i)-(9)>i)!.L1 | LR0:s" +
-             " | L0:->(~0<(*(k))*((9)<i)-(9)>i<-i+k)/LR0 | L1:" + Singles("i", "9", "k")},
+             " | L0:->(0<((9)=i)-(*(k))*((9)<i)-(9)>i<-i+k)/LR0 | L1:" + Singles("i", "9", "k")},
         {{"for (T:1;3) s"},
          "T<-(1) | " + Singles("T", "3", "1") + " | ->(~(3)<T)!.L1 | LR0:s" +
-             " | L0:->(~(3)<T<-T+1)/LR0 | L1:" + Singles("T", "3", "1")},
+             " | L0:->((3)>=T<-T+1)/LR0 | L1:" + Singles("T", "3", "1")},
         // Each round goes back to the label the body's first line has, or
         // the round's own, which a label of the function's own does not take.
         {{"for (i:1;3) {while (a) b}"},
          "i<-(1) | " + Singles("i", "3", "1") +
-             " | ->(~(3)<i)!.L1 | L2:->(~a)/L3 | b | ->L2 | L3: |  | L0:->(~(3)<i<-i+1)/L2 | L1:" +
+             " | ->(~(3)<i)!.L1 | L2:->(~a)/L3 | b | ->L2 | L3: |  | L0:->((3)>=i<-i+1)/L2 | L1:" +
              Singles("i", "3", "1")},
         {{"for (i:1;3) {}"},
          "i<-(1) | " + Singles("i", "3", "1") + " | ->(~(3)<i)!.L1 | LR0:" +
-             " | L0:->(~(3)<i<-i+1)/LR0 | L1:" + Singles("i", "3", "1")},
+             " | L0:->((3)>=i<-i+1)/LR0 | L1:" + Singles("i", "3", "1")},
         {{"LR0: x", "for (i:1;3) s"},
          "LR0: | x | i<-(1) | " + Singles("i", "3", "1") + " | ->(~(3)<i)!.L1 | LR1:s" +
-             " | L0:->(~(3)<i<-i+1)/LR1 | L1:" + Singles("i", "3", "1")},
+             " | L0:->((3)>=i<-i+1)/LR1 | L1:" + Singles("i", "3", "1")},
         {{"for (v:x) s<-s+v"},
          "->(0=idx_l9_<-#idx_v9_<-x)/L2 | idx_i9_<-0 | L0:v<-idx_v9_[idx_i9_+[]IO] | s<-s+v | "
          "L1:->(idx_l9_>idx_i9_<-idx_i9_+1)/L0 | L2:"},
