@@ -214,8 +214,10 @@ FAST_INLINE void commit_quick(run_state& rs) {
     rs.waiting = 0;
 }
 
-// Runs call step st (faststmt.cpp).
+// Runs call step st, and signum step st, rarer than the steps below, out
+// of their switch (faststmt.cpp).
 int RunCallStep(run_state& rs, const step& st, int k, const fast_place& at);
+int RunSignStep(run_state& rs, const step& st, int k, const fast_place& at);
 
 // The steps, each made for the kinds of its operands.
 
@@ -242,18 +244,6 @@ FAST_INLINE int run_not(run_state& rs, const step& st, int k, const fast_place& 
     const val_item* a = fetch<KA>(rs, st.a, at, &from);
     if (!a || a->type != TBOOL) return STEP_GIVE_BACK;
     SingleInto(&rs.reg[k], TBOOL, a->rank, a->dim0 == 0);
-    rs.from[k] = -1;
-    return STEP_DONE;
-}
-
-// The signum of an integer other than the null (the sign of a counting
-// for's step read each round); any other number goes to the walker.
-template <int KA>
-FAST_INLINE int run_sign(run_state& rs, const step& st, int k, const fast_place& at) {
-    i64 from;
-    const val_item* a = fetch<KA>(rs, st.a, at, &from);
-    if (!a || a->type != TINT || a->dim0 == INULL) return STEP_GIVE_BACK;
-    SingleInto(&rs.reg[k], TINT, a->rank, (a->dim0 > 0) - (a->dim0 < 0));
     rs.from[k] = -1;
     return STEP_DONE;
 }
@@ -314,10 +304,6 @@ FAST_INLINE int run_step(run_state& rs, const step& st, int k, const fast_place&
     case form_of(STEP_COPY, R, 0): return run_copy<R>(rs, st, k, at);
     case form_of(STEP_STORE, R, 0): return run_store<R>(rs, st, k, at);
     case form_of(STEP_NOT, R, 0): return run_not<R>(rs, st, k, at);
-    case form_of(STEP_SIGN, R, 0): return run_sign<R>(rs, st, k, at);
-    case form_of(STEP_SIGN, C, 0): return run_sign<C>(rs, st, k, at);
-    case form_of(STEP_SIGN, L, 0): return run_sign<L>(rs, st, k, at);
-    case form_of(STEP_SIGN, V, 0): return run_sign<V>(rs, st, k, at);
     case form_of(STEP_COPY, C, 0): return run_copy<C>(rs, st, k, at);
     case form_of(STEP_STORE, C, 0): return run_store<C>(rs, st, k, at);
     case form_of(STEP_NOT, C, 0): return run_not<C>(rs, st, k, at);
@@ -327,7 +313,7 @@ FAST_INLINE int run_step(run_state& rs, const step& st, int k, const fast_place&
     case form_of(STEP_COPY, V, 0): return run_copy<V>(rs, st, k, at);
     case form_of(STEP_STORE, V, 0): return run_store<V>(rs, st, k, at);
     case form_of(STEP_NOT, V, 0): return run_not<V>(rs, st, k, at);
-    default: return RunCallStep(rs, st, k, at);
+    default: return st.op == STEP_SIGN ? RunSignStep(rs, st, k, at) : RunCallStep(rs, st, k, at);
     }
     // clang-format on
 }

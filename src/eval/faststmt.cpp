@@ -322,6 +322,17 @@ void release(const fast_stmt* f) {
 
 }  // namespace
 
+// The signum of an integer other than the null (the sign of a counting
+// for's step read each round); any other number goes to the walker.
+int fast::RunSignStep(run_state& rs, const step& st, int k, const fast_place& at) {
+    i64 from;
+    const val_item* a = value(rs, st.a, at, &from);
+    if (!a || a->type != TINT || a->dim0 == INULL) return STEP_GIVE_BACK;
+    SingleInto(&rs.reg[k], TINT, a->rank, (a->dim0 > 0) - (a->dim0 < 0));
+    rs.from[k] = -1;
+    return STEP_DONE;
+}
+
 int fast::RunCallStep(run_state& rs, const step& st, int k, const fast_place& at) {
     rs.from[k] = -1;
     return run_call(rs, st, k, at);
