@@ -206,20 +206,13 @@ i64 free_globals() {
     return n;
 }
 
-// Whether calls of functions stand suspended: )SIC frees what they hold.
-// (A failed line typed at the prompt holds nothing.)
-bool calls_suspended() {
-    for (i64 s = 0; s <= sidx; s++)
-        if (sitable[s].row >= 0) return true;
-    return false;
-}
-
 // What frees room in the tables do fills without losing work: clearing
-// the suspended calls; with none, the room is the workspace's own.
+// the suspended calls (a failed line typed at the prompt holds nothing);
+// with none, the room is the workspace's own.
 const char* room_frees() {
-    return calls_suspended() ? ")SIC frees those the suspended calls hold"
-                             : "your variables and functions hold them: )SAVE your work before a "
-                               ")CLEAR frees them";
+    return CallsStanding() ? ")SIC frees those the suspended calls hold"
+                           : "your variables and functions hold them: )SAVE your work before a "
+                             ")CLEAR frees them";
 }
 
 // Says that do has no room in table (its letter) for what it needs.
@@ -402,9 +395,7 @@ bool failed_in_prelude() {
 // the error's words.
 void say_failure(i64 code) {
     if (code == E_VALUE && name_unset()) return;
-    if (code == E_BRANCH_TEXT || code == E_WS_FULL || code == E_GLIST_FULL ||
-        code == E_TABLE_FULL || code == E_STACK_FULL || !failed_in_prelude())
-        return;
+    if (code == E_BRANCH_TEXT || OutOfRoom(code) || !failed_in_prelude()) return;
     std::string stage = local_text(QUERY_STAGE);
     const char* words = ErrWords(code);
     if (!stage.empty() && words) std::printf("%s: %s\n", stage.c_str(), words);

@@ -108,8 +108,12 @@ extern i64 lines_running;
 // indicator (the give-back of name entries runs only then).
 inline bool LinesAtRest() { return lines_running == 0; }
 // Whether a call stands on the state indicator (a failed line's own entry,
-// "*", is none).
-bool CallsStanding();
+// "*", is none). Inline: the query function reads it too.
+inline bool CallsStanding() {
+    for (i64 s = 0; s <= sidx; s++)
+        if (sitable[s].row >= 0) return true;
+    return false;
+}
 
 // ---- tree walker --------------------------------------------------------------
 
@@ -304,10 +308,6 @@ constexpr i64 LASTGLOBAL = SYSTART - SCRATCHGAP - 1;
 // of a call dropped stays bound until the call above it, of the same line,
 // is unwound. 0, or E_STACK_FULL when no more may go.
 i64 SiMakeRoom(i64 n);
-// The stack full of a line that finds too little room where suspended calls
-// hold `held` of the `most` places (what: of what) it needs: E_STACK_FULL,
-// its words saying so and that )SIC clears them.
-i64 SuspendedHold(i64 held, i64 most, const char* what);
 // The line driver's part in making room (linedriver.cpp): whether level s
 // may go, being a line's own entry (its calls stay) or a call of a line
 // that keeps a call above it, so that no line whose records, frames and

@@ -37,7 +37,8 @@ enum : int { STEP_COPY, STEP_DYAD, STEP_NOT, STEP_STORE, STEP_SIGN, STEP_CALL };
 // (right), then negated when `negate` is set (a truth value only), then
 // assigned to variable `target` (a local or a variable operand) when it is
 // one; NOT: the negation of a; STORE: a assigned to variable `target`;
-// CALL: defined function row `code` called with a (left, or none) and b.
+// SIGN: the signum of a, an integer other than the null; CALL: defined
+// function row `code` called with a (left, or none) and b.
 struct step {
     int op;
     arg a, b;

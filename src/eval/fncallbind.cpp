@@ -182,6 +182,18 @@ void restore(i64 top, i64 vxend) {
         if (dfxstack[k].name <= lstnx) nametable[dfxstack[k].name].index = dfxstack[k].slot;
 }
 
+// The stack full of a line that finds too little room where suspended
+// calls hold `held` of the `most` places (what: of what) it needs:
+// E_STACK_FULL, its words saying so and that )SIC clears them.
+i64 suspended_hold(i64 held, i64 most, const char* what) {
+    char words[200];
+    std::snprintf(words, sizeof words,
+                  "stack full: suspended calls hold %lld of the %lld %s ()SI lists them, "
+                  ")SIC clears them)",
+                  static_cast<long long>(held), static_cast<long long>(most), what);
+    return errchk = ErrSay(E_STACK_FULL, words);
+}
+
 // The refusal of a frame of `entries` words. Where the frames of suspended
 // calls hold what the running line needs, the words say how many they hold
 // and what frees them; a line that runs out by its own frames gets the
@@ -189,7 +201,7 @@ void restore(i64 top, i64 vxend) {
 i64 frames_full(i64 entries) {
     i64 held = siframe[sidx + 1].stack + 1;  // below the running line's first frame
     if (held <= 0 || lststkx - held + entries >= DFXSIZE) return errchk = E_STACK_FULL;
-    return SuspendedHold(held, DFXSIZE, "names calls can bind at once");
+    return suspended_hold(held, DFXSIZE, "names calls can bind at once");
 }
 
 // Whether a call finds room for its frame; errchk when not.
@@ -256,15 +268,6 @@ void header_slots(const bind_plan& p, const func_entry& f, call_frame* frame) {
 
 void ForgetBinding(i64 row) { plans[row].ready = false; }
 
-i64 SuspendedHold(i64 held, i64 most, const char* what) {
-    char words[200];
-    std::snprintf(words, sizeof words,
-                  "stack full: suspended calls hold %lld of the %lld %s ()SI lists them, "
-                  ")SIC clears them)",
-                  static_cast<long long>(held), static_cast<long long>(most), what);
-    return errchk = ErrSay(E_STACK_FULL, words);
-}
-
 i64 BindCall(i64 row, i64 level, call_frame* frame) {
     errchk = 0;
     const bind_plan& p = plan_of(row);
@@ -328,7 +331,7 @@ static void drop_level(i64 level, i64 live) {
 static i64 state_indicator_full(i64 n) {
     i64 held = sidx + 1;
     if (held <= 0 || n > SITSIZE) return E_STACK_FULL;
-    return SuspendedHold(held, SITSIZE, "levels of the state indicator");
+    return suspended_hold(held, SITSIZE, "levels of the state indicator");
 }
 
 i64 SiMakeRoom(i64 n) {

@@ -81,12 +81,6 @@ void ReleaseClearedLines() {
         ParseRelease(RestMark());
 }
 
-bool CallsStanding() {
-    for (i64 s = 0; s <= sidx; s++)
-        if (sitable[s].row >= 0) return true;
-    return false;
-}
-
 void SetLineContext(const line_context* context) { within = context; }
 
 static i64 run_within(char* text, i64 length) {

@@ -40,7 +40,7 @@ constexpr double LARGEST_BELOW_2_63 =
     9223372036854774784.0;  // beyond it a double is 2^63, the null
 
 bool is_float(const val_item& v) { return v.type == TFLOAT || v.type == TDATETIME; }
-bool is_integer(const val_item& v) { return v.type == TBOOL || v.type == TINT; }
+bool is_integer(const val_item& v) { return isinttype(v.type); }
 bool is_time(i64 type) { return type == TMINUTE || type == TSECOND || type == TTIME; }
 bool imaginary(const val_item& v) {
     return v.type == TCPLX &&
@@ -61,8 +61,7 @@ double number(const val_item& v) {
 
 // A null of a number, a date or a time.
 bool null_number(const val_item& v) {
-    if (is_float(v)) return std::isnan(number(v));
-    if (v.type == TCPLX) return std::isnan(number(v));
+    if (is_float(v) || v.type == TCPLX) return std::isnan(number(v));
     return (is_integer(v) || isdate(v.type)) && word(v) == INULL;
 }
 
@@ -72,17 +71,27 @@ bool infinite(const val_item& v) {
 }
 
 bool zero(const val_item& v) {
-    if (v.type == TCPLX) {
-        const complex2* z = static_cast<const complex2*>(getptV(const_cast<val_item*>(&v)));
-        return z->real == 0.0 && z->imag == 0.0;
-    }
-    return (is_float(v) || is_integer(v)) && number(v) == 0.0;
+    return (is_float(v) || plain_number(v)) && number(v) == 0.0 && !imaginary(v);
 }
 
 // The distance from |x| to the next double away from 0.
 double spacing(double x) {
     double a = std::fabs(x);
     return std::nextafter(a, INFINITY) - a;
+}
+
+// Whether a step s moves a counter of floats everywhere its magnitude is at
+// most `largest`: each step moves it by s less the rounding of the sum, at
+// most half the spacing of the doubles there.
+bool moves_everywhere(double s, double largest) { return 2 * std::fabs(s) > spacing(largest); }
+
+// The counter's order beside the limit, 1, 0 or -1: two integers exactly,
+// else as doubles.
+int order(const val_item& counter, const val_item& limit) {
+    if (is_integer(counter) && is_integer(limit))
+        return (word(counter) > word(limit)) - (word(counter) < word(limit));
+    double c = number(counter), l = number(limit);
+    return (c > l) - (c < l);
 }
 
 // Whether value x of the counter is past the limit for a step of sign d.
@@ -92,15 +101,13 @@ bool past(double x, double limit, int d) { return d > 0 ? x > limit : x < limit;
 // counter would count them.
 constexpr int RUN_AT_ENTRY = 64;
 
-// Each step moves a counter of floats by the step less the rounding of the
-// sum, which is at most half the spacing of the doubles where the counter
-// is largest: so a step more than that half moves it everywhere on its way
-// to the limit. A smaller one leaves it where it is once it gets there (or
+// A step that moves a counter of floats everywhere on its way to the limit
+// ends the loop. A smaller one leaves it where it is once it gets there (or
 // where it starts), unless the loop passes its limit before: the first
 // rounds, run as the loop runs them, tell.
 const char* floats_refusal(double c, double l, double s) {
     int d = s > 0 ? 1 : -1;
-    if (2 * std::fabs(s) > spacing(std::fmax(std::fabs(c), std::fabs(l)))) return nullptr;
+    if (moves_everywhere(s, std::fmax(std::fabs(c), std::fabs(l)))) return nullptr;
     for (int k = 0; k < RUN_AT_ENTRY; k++) {
         double n = ari2fn_f(FC_ADD, c, s);
         if (past(n, l, d)) return nullptr;
@@ -134,7 +141,7 @@ const char* integers_refusal(i64 c, const val_item& limit, i64 s) {
     double largest = std::fmax(static_cast<double>(most), std::fabs(static_cast<double>(c)));
     if (most <= static_cast<__int128>(LARGEST_BELOW_2_63) &&
         (most <= static_cast<__int128>(EXACT_INTEGERS) ||
-         2 * std::fabs(static_cast<double>(s)) > spacing(largest)))
+         moves_everywhere(static_cast<double>(s), largest)))
         return nullptr;
     for (int k = 0; k < RUN_AT_ENTRY; k++) {
         __int128 sum = static_cast<__int128>(c) + s;
@@ -157,9 +164,7 @@ const char* integers_refusal(i64 c, const val_item& limit, i64 s) {
 // is the counter again (1e18 and 0j1).
 const char* complex_step_refusal(const val_item& counter, const val_item& limit,
                                  const val_item& step) {
-    bool at_limit = is_integer(counter) && is_integer(limit) ? word(counter) == word(limit)
-                                                             : number(counter) == number(limit);
-    if (!at_limit) return nullptr;
+    if (order(counter, limit) != 0) return nullptr;
     complex2 s = *static_cast<const complex2*>(getptV(const_cast<val_item*>(&step)));
     complex2 sum(number(counter) + s.real, s.imag);
     clex_clean(&sum);
@@ -201,9 +206,6 @@ const char* CountingForRefusal(const val_item& counter, const val_item& limit,
     // The start is compared as it is (two integers exactly); then the
     // counter is a float.
     int d = number(step) > 0 ? 1 : -1;
-    bool started_past = is_integer(counter) && is_integer(limit)
-                            ? (d > 0 ? word(counter) > word(limit) : word(counter) < word(limit))
-                            : past(number(counter), number(limit), d);
-    if (started_past) return nullptr;
+    if (order(counter, limit) == d) return nullptr;
     return floats_refusal(number(counter), number(limit), number(step));
 }

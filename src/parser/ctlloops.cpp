@@ -63,15 +63,14 @@ std::string earlier_check(const std::string& prefix, const std::string& v,
     return prefix + "->((^/1=" + counts + ")/0)/" + Label(label);
 }
 
-// Whether the counter, as text x gives it, is past the limit: for a step
+// Whether counter v is past the limit, the test of its start: for a step
 // written as a number by one comparison, else by the step's sign times the
 // counter's order beside the limit (never a difference, which could wrap).
-std::string past(const std::string& x, const std::string& v, const std::string& limit,
-                 const std::string& step) {
+std::string past(const std::string& v, const std::string& limit, const std::string& step) {
     int sign = literal_sign(step);
-    if (sign > 0) return "(" + limit + ")<" + x;
-    if (sign < 0) return "(" + limit + ")>" + x;
-    return "0<(*(" + step + "))*((" + limit + ")<" + v + ")-(" + limit + ")>" + x;
+    if (sign > 0) return "(" + limit + ")<" + v;
+    if (sign < 0) return "(" + limit + ")>" + v;
+    return "0<(*(" + step + "))*((" + limit + ")<" + v + ")-(" + limit + ")>" + v;
 }
 
 // Whether the counter, stepped by text x, is still within the limit, the
@@ -137,7 +136,7 @@ void numeric_for(const std::string& v, const std::string& range, size_t after) {
     stop_unless_numbers("", v, limit, step, Lb, ASK_ENDING);
     rw.earlier.push_back({line, earlier_check("", v, limit, step, Lb)});
     earlier_counting(line, v, start, limit, step, La, Lb);
-    zem_line* test = ParseGlueAsking("->(~" + past(v, v, limit, step) + ")!." + Label(Lb), ASK_ONE);
+    zem_line* test = ParseGlueAsking("->(~" + past(v, limit, step) + ")!." + Label(Lb), ASK_ONE);
     i64 before = rw.Mx;
     rw.pos = after;
     if (ParseStatement()) return;

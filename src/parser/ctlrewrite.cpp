@@ -209,19 +209,18 @@ i64 NewLabel() {
     return rw.LBX;
 }
 
-std::string NewCaseLabel() {
+// The next label of prefix and counter that the function's text does not
+// hold already.
+static std::string fresh_label(const char* prefix, i64* counter) {
     std::string l;
-    do l = "CS" + std::to_string(++rw.CSX);
+    do l = prefix + std::to_string(++*counter);
     while (own_label(l));
     return l;
 }
 
-std::string NewRoundLabel() {
-    std::string l;
-    do l = "LR" + std::to_string(++rw.LRX);
-    while (own_label(l));
-    return l;
-}
+std::string NewCaseLabel() { return fresh_label("CS", &rw.CSX); }
+
+std::string NewRoundLabel() { return fresh_label("LR", &rw.LRX); }
 
 bool Fault() {
     rw.perr = true;
