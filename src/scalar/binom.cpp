@@ -108,6 +108,7 @@ binom_value signed_comb(__int128 k, __int128 n, bool neg) {
 }  // namespace
 
 binom_value BinomialValue(i64 k, i64 n) {
+    if (k == INULL || n == INULL) return binom_value{INULL};
     if (k >= 0 && n >= k && n - k >= 0) {
         // n choose k in 64 bits while each product fits them (comb_exact)
         uint64_t j = (uint64_t)(k < n - k ? k : n - k), base = (uint64_t)n - j, c = 1, prod;
@@ -124,7 +125,7 @@ binom_value BinomialValue(i64 k, i64 n) {
 
 double binomial(i64 k, i64 n) {
     binom_value v = BinomialValue(k, n);
-    return v.wide ? v.d : (double)v.w;
+    return v.wide ? v.d : WidenInt(v.w);
 }
 
 i64 BinomialWord(i64 k, i64 n) {
@@ -139,6 +140,12 @@ const char* const BINOMIAL_RANGE =
     "binomial k|.n is beyond its range: the smaller of k and n-k must be at most 514";
 const char* const BINOMIAL_RUNNING =
     "binomial |. folded: a result so far of 2^63 or more is a float, which it does not take";
+
+i64 BinomialPairCheck(i64 k, i64 n, bool* wide) {
+    if (BinomialBeyond(k, n)) return ErrSay(E_DOMAIN, BINOMIAL_RANGE);
+    if (!*wide) *wide = BinomialValue(k, n).wide;
+    return 0;
+}
 
 i64 BinomialArguments(i64 lt, i64 rt) {
     if (lt == TCPLX || rt == TCPLX) return ErrSay(E_DOMAIN, BINOMIAL_COMPLEX);

@@ -27,11 +27,8 @@ static i64 binomial_prechecks(const sopnd* l, const sopnd* r, bool* wide) {
     if (!pairs_match(l, r)) return 0;
     const i64* x = (const i64*)l->p;
     const i64* y = (const i64*)r->p;
-    for (i64 i = 0, n = paircount(l, r); i < n; i++) {
-        i64 a = x[at(l, i)], b = y[at(r, i)];
-        if (BinomialBeyond(a, b)) return ErrSay(E_DOMAIN, BINOMIAL_RANGE);
-        if (!*wide && BinomialWide(a, b)) *wide = true;
-    }
+    for (i64 i = 0, n = paircount(l, r); i < n; i++)
+        if (i64 e = BinomialPairCheck(x[at(l, i)], y[at(r, i)], wide)) return e;
     return 0;
 }
 
@@ -203,7 +200,7 @@ i64 PfScalar(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
     } else if (type == TINT) {
         ari_loop_i(code, n, (const i64*)L.p, L.one, (const i64*)R.p, R.one, (i64*)out);
     } else if (code == FC_BINOMIAL) {  // beyond the integers
-        zipwith(n, (const i64*)L.p, L.one, (const i64*)R.p, R.one, (double*)out, BinomialOrNull);
+        zipwith(n, (const i64*)L.p, L.one, (const i64*)R.p, R.one, (double*)out, binomial);
     } else {
         ari_loop_f(code, n, L.p, isinttype(lt), L.one, R.p, isinttype(rt), R.one, (double*)out);
     }

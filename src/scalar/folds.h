@@ -299,7 +299,7 @@ inline double fold_values(i64 m, G get) {
 }
 
 // A vector's elements as the real folds read them (fold_value); NULLS false:
-// integers that hold no null (truth values), read as they are. Maximum and
+// elements that hold no null (integers, or floats), read as they are. Maximum and
 // minimum of floats side by side in memory take them two at a time.
 template <i64 F, bool TOL, bool NULLS = true, class E>
 inline double fold_real(const E* e, i64 m, i64 step) {
@@ -359,7 +359,7 @@ inline i64 fold_integral(const i64* e, i64 m, i64 step) {
             uint64_t u = (uint64_t)x + 1;
             if (__builtin_expect(((u << 1) | (u >> 63)) <= 3, 0)) {
                 if (is_null(x)) return INULL;
-                r = int_residue(x, r);
+                r = residue_of(x, r);
             } else {
                 i64 q = r % x;
                 r = q != 0 && (q ^ x) < 0 ? q + x : q;
@@ -394,6 +394,20 @@ inline double BinomialDouble(const binom_value& b) { return b.wide ? b.d : fold_
 // Binomials into a result of integers (every one within them) or else of
 // floats; the result's type.
 i64 StoreBinomials(const binom_value* b, i64 n, void* out);
+
+// The n binomials that fill(b) folds (BinomialFold) into the result res at
+// out, its type set: 0, or errchk where room is short or a fold refused a
+// pair or a result so far, with its words.
+template <class Fill>
+i64 FoldBinomials(i64 n, i64 res, void* out, Fill fill) {
+    binom_value* b = (binom_value*)GM_new(TCHAR, n * (i64)sizeof(binom_value));
+    if (!b) return errchk;
+    KernelClear();
+    fill(b);
+    if (kernel_fault) return errchk = KernelRefusal();
+    vtable[res].type = StoreBinomials(b, n, out);
+    return errchk = 0;
+}
 
 // Reduction of a real vector whose result is a double: integer sums exact
 // as long as the doubles are (IntSumFromRight), integer comparisons on the

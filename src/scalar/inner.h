@@ -45,8 +45,8 @@ struct inner_operands {
 // The result's elements into out, of *type (InnerType's): for each row and
 // column, g of the pairs along the inner length, reduced by f as reduce
 // reduces a vector. Binomials may make *type float (beyond the integers),
-// and so may a binomial g of integers, whose product InnerFold then asks
-// again of doubles (*again: the operands as reals read them). 0, or the
-// error code.
+// and so may a binomial g of integers, whose product InnerFold then makes
+// again of doubles (the operands read as for integers). 0, or the error
+// code.
 i64 InnerFold(i64 f, i64 g, pair_kind kind, const inner_plan& p, const inner_operands& o,
-              void* out, i64* type, bool* again);
+              void* out, i64* type);

@@ -70,10 +70,7 @@ struct real_pair {
     // smaller) or a null; a null on the right gives the left value.
     static constexpr bool twos = (G == FC_MAX || G == FC_MIN) && std::is_same_v<X, double> &&
                                  std::is_same_v<Y, double>;
-    static double2 of2(double2 a, double2 b) {
-        double2 r = G == FC_MAX ? __builtin_ia32_maxpd(a, b) : __builtin_ia32_minpd(a, b);
-        return b != b ? a : r;
-    }
+    static double2 of2(double2 a, double2 b) { return b != b ? a : extreme2<G>(a, b); }
 #else
     static constexpr bool twos = false;
 #endif
@@ -353,15 +350,6 @@ void join(const inner_plan& p, const X* x, const Y* y, i64 i, i64 j, T* t, K k) 
     for (i64 q = 0; q < p.n; q++) t[q] = k(a[q * as], b[q * bs]);
 }
 
-// g of two integers in the operators, exactly: maximum and minimum as
-// int_extreme (the null the smallest integer), a residue with a null the
-// null.
-template <i64 G>
-inline i64 int_pair(i64 x, i64 y) {
-    if constexpr (G == FC_RESIDUE) return is_null(x) || is_null(y) ? INULL : int_residue(x, y);
-    else return int_extreme<G>(x, y);
-}
-
 // g of integers, exactly, or of characters (= and ~=); a binomial's
 // coefficients: false where one is beyond the integers.
 bool join_ints(i64 g, const inner_plan& p, const inner_operands& o, i64 i, i64 j, i64* t) {
@@ -377,8 +365,7 @@ bool join_ints(i64 g, const inner_plan& p, const inner_operands& o, i64 i, i64 j
     } else if (g == FC_BINOMIAL) {
         bool wide = false;
         join(p, (const i64*)o.x, (const i64*)o.y, i, j, t, [&wide](i64 a, i64 b) {
-            if (is_null(a) || is_null(b)) return INULL;
-            if (biochk(a, b)) return KernelRefuse(BINOMIAL_RANGE), (i64)0;
+            if (BinomialBeyond(a, b)) return KernelRefuse(BINOMIAL_RANGE), (i64)0;
             binom_value v = BinomialValue(a, b);
             wide = wide || v.wide;
             return v.w;
@@ -386,7 +373,7 @@ bool join_ints(i64 g, const inner_plan& p, const inner_operands& o, i64 i, i64 j
         return !wide;
     } else {
         with_integral(g, [&]<i64 G>() {
-            join(p, (const i64*)o.x, (const i64*)o.y, i, j, t, int_pair<G>);
+            join(p, (const i64*)o.x, (const i64*)o.y, i, j, t, int_integral<G>);
         });
     }
     return true;
@@ -397,8 +384,7 @@ bool join_ints(i64 g, const inner_plan& p, const inner_operands& o, i64 i, i64 j
 void join_reals(i64 g, const inner_plan& p, const inner_operands& o, i64 i, i64 j, double* t) {
     if (g == FC_BINOMIAL) {
         join(p, (const i64*)o.x, (const i64*)o.y, i, j, t, [](i64 a, i64 b) {
-            if (is_null(a) || is_null(b)) return (double)NAN;
-            if (biochk(a, b)) return KernelRefuse(BINOMIAL_RANGE), 0.0;
+            if (BinomialBeyond(a, b)) return KernelRefuse(BINOMIAL_RANGE), 0.0;
             return binomial(a, b);
         });
         return;
@@ -412,9 +398,9 @@ void join_reals(i64 g, const inner_plan& p, const inner_operands& o, i64 i, i64 
     else with_kernel<false>(g, each);
 }
 
-// g in complex numbers; = and ~= compare exactly. A pair that holds a null
-// of integers (int_nulls) gives the null. E_DOMAIN where the kernel refuses
-// a pair.
+// g in complex numbers; = and ~= compare exactly. A pair of real operands
+// that holds a null (of integers too) gets the null from the kernel.
+// E_DOMAIN where the kernel refuses a pair.
 i64 join_complex(i64 g, const inner_plan& p, const inner_operands& o, i64 i, i64 j, complex2* t) {
     const complex2 *x = (const complex2*)o.x, *y = (const complex2*)o.y;
     if (g == FC_NE || g == FC_EQ) {
@@ -426,8 +412,7 @@ i64 join_complex(i64 g, const inner_plan& p, const inner_operands& o, i64 i, i64
     auto kernel = ComplexKernel(o.reals);
     for (i64 q = 0; q < p.n; q++) {
         complex2 a = x[p.left(i, q)], b = y[p.right(j, q)];
-        if (o.int_nulls && o.nulls && (is_null(a.real) || is_null(b.real))) t[q] = complex2(NAN, 0.0);
-        else if (kernel(g, &t[q], a, b)) return E_DOMAIN;
+        if (kernel(g, &t[q], a, b)) return E_DOMAIN;
     }
     return 0;
 }
@@ -548,9 +533,10 @@ i64 one_join(i64 f, i64 g, pair_kind kind, const inner_plan& p, const inner_oper
     }
 }
 
-// Every join made and folded one by one.
+// Every join made and folded one by one; *wide: a binomial g met a
+// coefficient beyond the integers (nothing more made).
 i64 joins_folded(i64 f, i64 g, pair_kind kind, const inner_plan& p, const inner_operands& o,
-                 void* out, i64* type, bool* again) {
+                 void* out, i64* type, bool* wide) {
     scratch s;
     if (!s.made(p.n)) return errchk;
     bool binomials = f == FC_BINOMIAL && *type == TINT;
@@ -561,8 +547,8 @@ i64 joins_folded(i64 f, i64 g, pair_kind kind, const inner_plan& p, const inner_
     for (i64 i = 0; i < p.rows; i++)
         for (i64 j = 0; j < p.cols; j++) {
             folded r;
-            if (i64 e = one_join(f, g, kind, p, o, i, j, s, &r, again)) return e;
-            if (*again) return 0;
+            if (i64 e = one_join(f, g, kind, p, o, i, j, s, &r, wide)) return e;
+            if (*wide) return 0;
             if (kernel_fault) return KernelRefusal();
             i64 at = i * p.cols + j;
             if (binomials) b[at] = r.b;
@@ -577,8 +563,13 @@ i64 joins_folded(i64 f, i64 g, pair_kind kind, const inner_plan& p, const inner_
 }  // namespace
 
 i64 InnerFold(i64 f, i64 g, pair_kind kind, const inner_plan& p, const inner_operands& o,
-              void* out, i64* type, bool* again) {
-    *again = false;
+              void* out, i64* type) {
     if (p.n > 0 && fused(f, g, kind)) return fused_joins(f, g, kind, p, o, (double*)out);
-    return joins_folded(f, g, kind, p, o, out, type, again);
+    bool wide = false;
+    i64 e = joins_folded(f, g, kind, p, o, out, type, &wide);
+    if (e || !wide) return e;
+    // A binomial g beyond the integers: the product again, of doubles.
+    *type = InnerType(f, pair_kind::reals, p.n);
+    wide = false;
+    return joins_folded(f, g, pair_kind::reals, p, o, out, type, &wide);
 }

@@ -141,7 +141,8 @@ bool read_operands(i64 g, pair_kind kind, const plan& p, const sopnd* L, const s
     }
     else if (kind == pair_kind::ints || g == FC_BINOMIAL) {
         o->x = L->p, o->y = R->p;
-        // binomials beyond the integers, read again as floats (reals)
+        // a binomial g reads integers as they are, also for a product
+        // made again of doubles (beyond the integers)
         o->nulls = g == FC_BINOMIAL && o->int_nulls && (IntNullsIn(L) || IntNullsIn(R));
     } else {
         o->x = real_operand(L, p.cols > 1, &o->xint, &o->nulls);
@@ -209,19 +210,16 @@ i64 PfInnerp(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv, i64 transposed) 
         return errchk = 0;
     }
     inner_operands o;
-    for (bool again = true; again;) {
-        if (!read_operands(g, kind, p, &L, &R, &o)) return errchk;
-        if (scratch_flip) {
-            i64 w = read_width(g, kind, o.chars);
-            char* t = (char*)GM_new(TCHAR, R.d.count * w);
-            if (!t) return errchk;
-            transpose_into((const char*)o.y, t, rd.data(), rrank, w);
-            o.y = t;
-        }
-        if (i64 e = InnerFold(f, g, kind, p, o, out, &type, &again)) return errchk = e;
-        if (again) kind = pair_kind::reals, type = InnerType(f, kind, p.n);
-        vtable[res].type = type;
+    if (!read_operands(g, kind, p, &L, &R, &o)) return errchk;
+    if (scratch_flip) {
+        i64 w = read_width(g, kind, o.chars);
+        char* t = (char*)GM_new(TCHAR, R.d.count * w);
+        if (!t) return errchk;
+        transpose_into((const char*)o.y, t, rd.data(), rrank, w);
+        o.y = t;
     }
+    if (i64 e = InnerFold(f, g, kind, p, o, out, &type)) return errchk = e;
+    vtable[res].type = type;
     // A float null of a product of integer operands is the integer null's
     // where one of them holds it (the reads but those of other pairs of
     // integers have looked); a float null of integers that hold none

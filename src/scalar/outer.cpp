@@ -105,13 +105,10 @@ static i64 outer_binomial(i64 nl, const i64* x, bool xs, i64 nr, const i64* y, b
                           void* out, i64* type) {
     bool wide = false;
     for (i64 i = 0; i < nl; i++)
-        for (i64 j = 0; j < nr; j++) {
-            i64 a = x[xs ? 0 : i], b = y[ys ? 0 : j];
-            if (BinomialBeyond(a, b)) return ErrSay(E_DOMAIN, BINOMIAL_RANGE);
-            wide = wide || BinomialWide(a, b);
-        }
-    if (wide) table(nl, x, xs, nr, y, ys, (double*)out, BinomialOrNull);
-    else table(nl, x, xs, nr, y, ys, (i64*)out, BinomialIntOrNull);
+        for (i64 j = 0; j < nr; j++)
+            if (i64 e = BinomialPairCheck(x[xs ? 0 : i], y[ys ? 0 : j], &wide)) return e;
+    if (wide) table(nl, x, xs, nr, y, ys, (double*)out, binomial);
+    else table(nl, x, xs, nr, y, ys, (i64*)out, BinomialWord);
     *type = wide ? TFLOAT : TINT;
     return 0;
 }

@@ -76,14 +76,13 @@ static void reduce_int_integral(i64 f, const i64* x, const axisplan& p, i64* out
     with_integral(f, [&]<i64 F>() { reduce_integrals<F>(x, p, out); });
 }
 
-// Binomials of integers: integers, or floats where one is beyond them (the
-// result's type, or 0 with kernel_fault set).
-static i64 reduce_binomial(const i64* x, const axisplan& p, void* out) {
-    binom_value one;
-    binom_value* b = p.n == 1 ? &one : (binom_value*)GM_new(TCHAR, p.n * (i64)sizeof one);
-    if (!b) return 0;
-    for (i64 v = 0; v < p.n && !kernel_fault; v++) b[v] = BinomialFold(x + v * p.vstride, p.m, p.step);
-    return kernel_fault ? 0 : StoreBinomials(b, p.n, out);
+// Binomials of integers into result res: integers, or floats where one is
+// beyond them.
+static i64 reduce_binomial(const i64* x, const axisplan& p, i64 res, void* out) {
+    return FoldBinomials(p.n, res, out, [&](binom_value* b) {
+        for (i64 v = 0; v < p.n && !kernel_fault; v++)
+            b[v] = BinomialFold(x + v * p.vstride, p.m, p.step);
+    });
 }
 
 // reals: the operand is a real value (see clex_dyadic_real); int_nulls: of
@@ -152,12 +151,7 @@ i64 PfReduct(i64 code, i64 res, i64 rc, i64 rv) {
         if (reduce_complex(f, z, reals, nulls, p, (complex2*)out))
             return errchk = E_DOMAIN;
     } else if (f == FC_BINOMIAL) {
-        KernelClear();
-        i64 t = reduce_binomial((const i64*)R.p, p, out);
-        if (kernel_fault) return errchk = KernelRefusal();
-        if (!t) return errchk;
-        vtable[res].type = t;
-        return errchk = 0;
+        return reduce_binomial((const i64*)R.p, p, res, out);
     } else if (integral) {
         reduce_int_integral(f, (const i64*)R.p, p, (i64*)out);
     } else {

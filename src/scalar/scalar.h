@@ -134,28 +134,20 @@ struct binom_value {
     double d = 0;
     bool wide = false;
 };
-// Binomial of k (left) and n (right) by the sign rules; the caller has
-// checked the pair with biochk. BinomialValue as it is; binomial as a
-// double (rounded where it is an integer beyond 2^53); BinomialWord as an
+// Binomial of k (left) and n (right) by the sign rules, the null where
+// either is the null; the caller has checked the pair (BinomialBeyond).
+// BinomialValue as it is; binomial as a double (rounded where it is an
+// integer beyond 2^53, the float null of the null); BinomialWord as an
 // integer, the integer null where it is wide.
 binom_value BinomialValue(i64 k, i64 n);
 double binomial(i64 k, i64 n);
-// The same where k or n may be the null, which gives the float null; and
-// whether such a pair is beyond the coefficient's reach (biochk).
-inline double BinomialOrNull(i64 k, i64 n) {
-    return k == INULL || n == INULL ? NAN : binomial(k, n);
-}
-inline bool BinomialBeyond(i64 k, i64 n) { return k != INULL && n != INULL && biochk(k, n); }
 i64 BinomialWord(i64 k, i64 n);
-// Whether a pair's coefficient lies beyond the integers, a float (never
-// where a null takes part); and the coefficient as an integer, the null's
-// the null.
-inline bool BinomialWide(i64 k, i64 n) {
-    return k != INULL && n != INULL && BinomialValue(k, n).wide;
-}
-inline i64 BinomialIntOrNull(i64 k, i64 n) {
-    return k == INULL || n == INULL ? INULL : BinomialWord(k, n);
-}
+// Whether a pair without a null is beyond the coefficient's reach (biochk).
+inline bool BinomialBeyond(i64 k, i64 n) { return k != INULL && n != INULL && biochk(k, n); }
+// A pair's check before its coefficient is stored: E_DOMAIN with the words
+// of a pair beyond reach, else 0, *wide set where the coefficient lies
+// beyond the integers, a float.
+i64 BinomialPairCheck(i64 k, i64 n, bool* wide);
 // Why a binomial is refused: an argument that is a float or a complex
 // number, a pair beyond the exact coefficient's reach (biochk), or in a
 // fold a result so far beyond the integers.

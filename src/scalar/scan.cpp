@@ -178,17 +178,17 @@ static void scan_int_integral(i64 f, const i64* x, scanplan p, i64* out) {
     });
 }
 
-// Binomials of integers, every prefix folded afresh: integers, or floats
-// where one is beyond them (the result's type, or 0 with kernel_fault set).
-static i64 scan_binomial(const i64* x, scanplan p, i64 count, void* out) {
-    binom_value* b = (binom_value*)GM_new(TCHAR, count * (i64)sizeof(binom_value));
-    if (!b) return 0;
-    for (i64 v = 0; v < p.n; v++) {
-        const i64* e = x + v * p.vstride;
-        binom_value* o = b + v * p.vstride;
-        for (i64 k = 0; k < p.m && !kernel_fault; k++) o[k * p.step] = BinomialFold(e, k + 1, p.step);
-    }
-    return kernel_fault ? 0 : StoreBinomials(b, count, out);
+// Binomials of integers into result res, every prefix folded afresh:
+// integers, or floats where one is beyond them.
+static i64 scan_binomial(const i64* x, scanplan p, i64 count, i64 res, void* out) {
+    return FoldBinomials(count, res, out, [&](binom_value* b) {
+        for (i64 v = 0; v < p.n; v++) {
+            const i64* e = x + v * p.vstride;
+            binom_value* o = b + v * p.vstride;
+            for (i64 k = 0; k < p.m && !kernel_fault; k++)
+                o[k * p.step] = BinomialFold(e, k + 1, p.step);
+        }
+    });
 }
 
 static void scan_real(i64 f, const double* x, bool tol, scanplan p, double* out) {
@@ -231,16 +231,9 @@ i64 GenScan(i64 code, i64 res, i64 rc, i64 rv) {
     void* out = getptV(&vtable[res]);
     bool looked = false, nulls = false;  // whether the operand holds the integer null, once looked
     if (R.d.count > 0) {
-        KernelClear();
         const i64* w = (const i64*)R.p;
         if (logic && R.d.type == TFLOAT && !(w = truth_words(&R))) return errchk;
-        if (f == FC_BINOMIAL) {
-            i64 t = scan_binomial(w, p, R.d.count, out);
-            if (kernel_fault) return errchk = KernelRefusal();
-            if (!t) return errchk;
-            vtable[res].type = t;
-            return errchk = 0;
-        }
+        if (f == FC_BINOMIAL) return scan_binomial(w, p, R.d.count, res, out);
         if (logic) scan_logic_run(f, w, p, (i64*)out);
         else if (integral) scan_int_integral(f, w, p, (i64*)out);
         else if (f == FC_ADD && ints) scan_int_sums(w, p, (double*)out);
