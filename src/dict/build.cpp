@@ -15,13 +15,13 @@ i64 ColumnIndex(const val_item* names, i64 sym) {
     return -1;
 }
 
-bool AllColumns(const val_item* table, const i64* names, i64 n, i64* out) {
+i64 ColumnsOf(const val_item* table, const i64* names, i64 n, i64* out) {
     for (i64 k = 0; k < n; k++) {
         i64 j = ColumnIndex(TableNames(table), names[k]);
-        if (j < 0) return false;
+        if (j < 0) return k;
         if (out) out[k] = j;
     }
-    return true;
+    return n;
 }
 
 val_item* TableAt(i64 src, i64 part) {
@@ -229,25 +229,26 @@ i64 IntResult(i64 res, const i64* vals, i64 n, i64 origin) {
 
 // ---- picks of columns -------------------------------------------------------------
 
-std::string SymbolText(i64 name) {
-    if (name <= 0 || name > sindex || !psym || !psym[name]) return "";
-    return std::string(psym[name]->str.text, static_cast<size_t>(psym[name]->str.len));
+std::string SymbolName(i64 id, const char* none) {
+    if (id <= 0 || id > sindex || !psym || !psym[id]) return none;
+    return std::string(psym[id]->str.text, static_cast<size_t>(psym[id]->str.len));
+}
+
+bool KeyColumn(i64 slot, i64 name) {
+    return ColumnIndex(TableNames(TableAt(slot, KEYPART)), name) >= 0;
 }
 
 i64 NoColumn(i64 name, const char* more, i64 code) {
-    std::string words = "column not found: " + SymbolText(name) + more;
+    std::string words = "column not found: " + SymbolName(name, "") + more;
     return errchk = ErrSay(code, words.c_str());
 }
 
 i64 ColumnNumbers(std::vector<i64>* cols, const val_item* table, const val_item* names,
                   i64 code) {
-    cols->resize(names->count);
-    const i64* want = WordsOf(names);
-    for (i64 k = 0; k < names->count; k++) {
-        (*cols)[k] = ColumnIndex(TableNames(table), want[k]);
-        if ((*cols)[k] < 0) return NoColumn(want[k], "", code);
-    }
-    return 0;
+    i64 n = names->count;
+    cols->resize(n);
+    i64 k = ColumnsOf(table, WordsOf(names), n, cols->data());
+    return k < n ? NoColumn(WordsOf(names)[k], "", code) : 0;
 }
 
 // One column's part of the result: whole (rows null), the cell of a single

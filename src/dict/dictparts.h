@@ -33,10 +33,8 @@ inline bool IsScalarItem(const val_item* v) {
     return single(v) && v->type <= TTIME && v->type != TLIST;
 }
 inline bool IsCharVector(const val_item* v) { return v->type == TCHAR && v->rank <= 1; }
-// The text of a symbol, for a message: "?" for an id that names none.
-inline const char* SymbolName(i64 id) {
-    return id > 0 && id <= sindex && psym[id] ? psym[id]->str.text : "?";
-}
+// The text of a symbol, for a message: `none` for an id that names none.
+std::string SymbolName(i64 id, const char* none = "?");
 // A list of exactly one item stands for that item.
 inline const val_item* Unwrap(const val_item* v) {
     return v->type == TLIST && v->count == 1 ? ItemOf(v, 0) : v;
@@ -54,9 +52,12 @@ inline bool IsFloatType(i64 t) { return t == TFLOAT || t == TDATETIME; }
 
 // Position of the column named by symbol id sym, or -1.
 i64 ColumnIndex(const val_item* names, i64 sym);
-// Whether every symbol of names (n of them) names a column; out, when given,
-// receives their positions.
-bool AllColumns(const val_item* table, const i64* names, i64 n, i64* out);
+// The columns of the symbols of names (n of them): their positions into
+// out, when given, up to the first that names no column; its place among
+// the names, or n when every one names a column.
+i64 ColumnsOf(const val_item* table, const i64* names, i64 n, i64* out);
+// Whether the table held at slot is keyed on a column of that name.
+bool KeyColumn(i64 slot, i64 name);
 
 // ---- row hash (rowhash.cpp) ---------------------------------------------------
 
@@ -209,8 +210,6 @@ i64 CellValue(val_item* t, i64 src, i64 part, i64 j, i64 row, bool named);
 i64 RowsOf(val_item* t, i64 src, i64 part, const i64* rows, i64 n, bool asdict, bool named);
 // The table held in slot src (part -1) or in its part 0 or 1.
 val_item* TableAt(i64 src, i64 part);
-// The text of a symbol (empty for none).
-std::string SymbolText(i64 name);
 // The refusal of a name the table has no column of, naming it as the
 // queries do ("column not found: qyt"), with more words after it: a domain
 // error, or the code given.

@@ -42,15 +42,14 @@ i64 keep_columns(i64 res, i64 tv, i64 sc, i64 sv, const std::vector<i64>& cols) 
 // The positions of the named columns among the values; the first name
 // that is none is refused, and a key column's refusal says that it is one.
 i64 value_columns(std::vector<i64>* cols, i64 tv, const val_item* names) {
-    const val_item* values = TableNames(TableAt(tv, VALPART));
-    const i64* want = WordsOf(names);
-    for (i64 k = 0; k < names->count; k++) {
-        if (ColumnIndex(values, want[k]) >= 0) continue;
-        bool key = ColumnIndex(TableNames(TableAt(tv, KEYPART)), want[k]) >= 0;
-        return NoColumn(want[k], key ? " is a key column, and indexing takes columns of the values"
-                                     : "");
-    }
-    return ColumnNumbers(cols, TableAt(tv, VALPART), names);
+    i64 n = names->count;
+    cols->resize(n);
+    i64 k = ColumnsOf(TableAt(tv, VALPART), WordsOf(names), n, cols->data());
+    if (k == n) return 0;
+    i64 name = WordsOf(names)[k];
+    return NoColumn(name, KeyColumn(tv, name)
+                              ? " is a key column, and indexing takes columns of the values"
+                              : "");
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ i64 keyed_by(i64 res, const val_item* names, const val_item* t) {
     if (n == 0) return errchk = E_DOMAIN;
     if (n > MAXKEYS) return errchk = E_LENGTH;
     std::vector<i64> keys(WordsOf(names), WordsOf(names) + n), at(n);
-    if (!AllColumns(t, keys.data(), n, at.data())) return errchk = E_DOMAIN;
+    if (ColumnsOf(t, keys.data(), n, at.data()) < n) return errchk = E_DOMAIN;
     std::vector<bool> iskey(TableWidth(t), false);
     for (i64 j : at) {
         if (iskey[j]) return errchk = E_DOMAIN;

@@ -335,7 +335,7 @@ i64 TableCateCol(i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
 
 i64 GenReshpTabl(i64 res, const val_item* names, const val_item* table) {
     std::vector<i64> want(WordsOf(names), WordsOf(names) + names->count), at(names->count);
-    if (!AllColumns(table, want.data(), names->count, at.data()))
+    if (ColumnsOf(table, want.data(), names->count, at.data()) < names->count)
         return errchk = E_TABLE_COLUMN_MISSING;
     bool named = isnamedslot(res);
     val_item made{};

@@ -65,10 +65,10 @@ i64 keyed_rows(std::vector<i64>* rows, i64 target, i64 ic, i64 iv) {
 // a column, which indexed assignment does not; a keyed table's key column
 // is named as one.
 i64 no_written_column(i64 slot, i64 part, i64 name) {
-    if (part == VALPART && ColumnIndex(TableNames(TableAt(slot, KEYPART)), name) >= 0)
+    if (part == VALPART && KeyColumn(slot, name))
         return NoColumn(name, " is a key column, and indexed assignment writes columns of the values",
                         E_INDEX);
-    std::string col = SymbolText(name);
+    std::string col = SymbolName(name, "");
     std::string more = "; indexed assignment adds no column: ";
     more += part == VALPART ? "k<-(key k):(value k),[1]([] " + col + "<-values)"
                             : "t<-t,[1]([] " + col + "<-values)";
@@ -77,13 +77,10 @@ i64 no_written_column(i64 slot, i64 part, i64 name) {
 
 // The column of each name (names of symbols) of the table written into.
 i64 written_columns(std::vector<i64>* cols, i64 slot, i64 part, const val_item* names) {
-    cols->resize(names->count);
-    const i64* want = WordsOf(names);
-    for (i64 k = 0; k < names->count; k++) {
-        (*cols)[k] = ColumnIndex(TableNames(TableAt(slot, part)), want[k]);
-        if ((*cols)[k] < 0) return no_written_column(slot, part, want[k]);
-    }
-    return 0;
+    i64 n = names->count;
+    cols->resize(n);
+    i64 k = ColumnsOf(TableAt(slot, part), WordsOf(names), n, cols->data());
+    return k < n ? no_written_column(slot, part, WordsOf(names)[k]) : 0;
 }
 
 i64 named_columns(ColumnWrites* w, const val_item* names, const std::vector<WriteSource>& src) {

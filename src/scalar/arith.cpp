@@ -150,10 +150,6 @@ void ari_loop_i(i64 code, i64 n, const i64* x, bool xs, const i64* y, bool ys, i
     });
 }
 
-// An element of either kind as a double: an integer widened.
-static inline double as_float(i64 x) { return WidenInt(x); }
-static inline double as_float(double x) { return x; }
-
 // Float arithmetic on elements of either kind, an integer widened element
 // by element.
 template <class X, class Y>
@@ -161,7 +157,7 @@ static void float_loop(i64 code, i64 n, const X* x, bool xs, const Y* y, bool ys
     with_arith(code, [&]<i64 C>() {
         if constexpr (float_kernel<C>)
             zipwith(n, x, xs, y, ys, out,
-                    [](X a, Y b) { return ari_f<C>(as_float(a), as_float(b)); });
+                    [](X a, Y b) { return ari_f<C>(as_double(a), as_double(b)); });
     });
 }
 

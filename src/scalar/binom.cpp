@@ -125,7 +125,7 @@ binom_value BinomialValue(i64 k, i64 n) {
 
 double binomial(i64 k, i64 n) {
     binom_value v = BinomialValue(k, n);
-    return v.wide ? v.d : WidenInt(v.w);
+    return BinomialDouble(v);
 }
 
 i64 BinomialWord(i64 k, i64 n) {

@@ -214,7 +214,7 @@ i64 clex_dyadic_process(i64 code, complex2* out, complex2 x, complex2 y) {
         else return E_DOMAIN;
         break;
     case FC_CIRCLE:
-        if (std::isnan(x.real)) r = complex2(NAN, 0.0);  // the null's number
+        if (is_null(x)) r = complex2(NAN, 0.0);  // the null's number
         else clex_circle_dyc(&r, (i64)std::trunc(x.real), y);
         break;
     default: return 0;  // no complex form: nothing written
@@ -229,7 +229,7 @@ i64 clex_dyadic_process(i64 code, complex2* out, complex2 x, complex2 y) {
 // a power or logarithm is complex. A null (a widened integer null too)
 // gives the float null, to circle as the circle's number as well.
 i64 clex_dyadic_real(i64 code, complex2* out, complex2 x, complex2 y) {
-    if (ComplexFold(code) && (std::isnan(x.real) || std::isnan(y.real))) {
+    if (ComplexFold(code) && (is_null(x) || is_null(y))) {
         *out = complex2(NAN, 0.0);
         return 0;
     }

@@ -1,6 +1,6 @@
 // What reduce, scan and the inner product share beyond folds.h: the words
-// of a refusal inside a fold, circle's left arguments, and the reduction of
-// complex numbers.
+// of a refusal inside a fold, circle's left arguments, the search for the
+// integer null, and the reduction of complex numbers.
 #include "scalar/folds.h"
 
 bool kernel_fault = false;
@@ -19,6 +19,13 @@ bool CircleOperand(const val_item* v, const void* e, const vector_plan& p) {
         if (!ok) return false;
     }
     return true;
+}
+
+__attribute__((target_clones("avx2", "default"))) bool IntNullIn(const i64* e, i64 n) {
+    uint64_t hit = 0;
+#pragma GCC unroll 4
+    for (i64 i = 0; i < n; i++) hit |= -(uint64_t)(e[i] == INULL);
+    return hit != 0;
 }
 
 bool IntNullsIn(const sopnd* o) {

@@ -14,7 +14,7 @@
 // integer one. Sum, product, maximum and minimum skip them wherever they
 // stand (SkipsNulls), and a vector of nulls alone reduces to the null.
 // Every other scalar function gives the null where the integer null takes
-// part (through the float null its element becomes, fold_value), and takes
+// part (through the float null its element becomes, as_double), and takes
 // the float null by its own rule; the comparisons and logic functions take
 // a null as any other element, the integer null as the smallest integer.
 inline bool is_null(double x) { return x != x; }
@@ -36,11 +36,6 @@ inline void skipping_step(double x, double& acc, bool& started, K combine) {
 // A step of the minimum of integers that skips the integer null: the
 // smaller of x and the value so far, the null until a number comes.
 inline i64 least_step(i64 x, i64 acc) { return !is_null(x) && (is_null(acc) || x < acc) ? x : acc; }
-
-// An element as the real folds read it: an integer as a double, its null as
-// the float null.
-inline double fold_value(double x) { return x; }
-inline double fold_value(i64 x) { return WidenInt(x); }
 
 // Whether n integers hold the integer null; the folds read integers that
 // hold none as they are. IntNullsIn: whether an operand of integers holds
@@ -298,7 +293,7 @@ inline double fold_values(i64 m, G get) {
     return chain_result<F, 1>(s, 0, &r) ? r : fold_written<F, TOL>(m, get);
 }
 
-// A vector's elements as the real folds read them (fold_value); NULLS false:
+// A vector's elements as the real folds read them (as_double); NULLS false:
 // elements that hold no null (integers, or floats), read as they are. Maximum and
 // minimum of floats side by side in memory take them two at a time.
 template <i64 F, bool TOL, bool NULLS = true, class E>
@@ -320,7 +315,7 @@ inline double fold_real(const E* e, i64 m, i64 step) {
         }
     }
 #endif
-    if constexpr (NULLS) return fold_values<F, TOL>(m, [=](i64 k) { return fold_value(e[k * step]); });
+    if constexpr (NULLS) return fold_values<F, TOL>(m, [=](i64 k) { return as_double(e[k * step]); });
     else return fold_values<F, TOL>(m, [=](i64 k) { return (double)e[k * step]; });
 }
 
@@ -389,7 +384,7 @@ inline i64 fold_integral(const i64* e, i64 m, i64 step) {
 binom_value BinomialFold(const i64* e, i64 m, i64 step);
 
 // A binomial as a double: its integer, the null as the float null.
-inline double BinomialDouble(const binom_value& b) { return b.wide ? b.d : fold_value(b.w); }
+inline double BinomialDouble(const binom_value& b) { return b.wide ? b.d : as_double(b.w); }
 
 // Binomials into a result of integers (every one within them) or else of
 // floats; the result's type.
@@ -416,23 +411,25 @@ template <i64 F, bool TOL, bool NULLS = true, class E>
 inline double reduce_vector(const E* e, i64 m, i64 step) {
     if constexpr (std::is_same_v<E, i64> && F == FC_ADD) return IntSumFromRight(e, m, step);
     else if constexpr (std::is_same_v<E, i64> && CompareCode(F))
-        return fold_value(fold_compare<F>(e, m, step));
+        return as_double(fold_compare<F>(e, m, step));
     else return fold_real<F, TOL, NULLS>(e, m, step);
 }
 
 // ---- circle and complex numbers ---------------------------------------------------
 
-// Circle's left arguments in a fold: every element but the last a whole
-// number from _12 to 11 (of a float vector too, whose elements the fold
-// takes by their values), or where nulls is set the null, whose circle
-// function is the null (the integer null; of a join of integers the float
-// null it became).
+// A left argument circle takes: a whole number from _12 to 11 (a float too,
+// taken by its value), or where nulls is set the null, whose circle
+// function is the null.
+template <class E>
+inline bool circle_code(E c, bool nulls) {
+    return (c >= -12 && c <= 11 && c == (E)(i64)c) || (nulls && is_null(c));
+}
+// Circle's left arguments in a fold: every element but the last (the
+// integer null, or of a join of integers the float null it became).
 template <class E>
 inline bool circle_lefts(const E* e, i64 m, i64 step, bool nulls) {
-    for (i64 k = 0; k < m - 1; k++) {
-        E c = e[k * step];
-        if (!(c >= -12 && c <= 11 && c == (E)(i64)c) && !(nulls && is_null(c))) return false;
-    }
+    for (i64 k = 0; k < m - 1; k++)
+        if (!circle_code(e[k * step], nulls)) return false;
     return true;
 }
 

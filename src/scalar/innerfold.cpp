@@ -474,7 +474,7 @@ i64 fold_real_join(i64 f, bool tol, bool int_nulls, const E* t, i64 n, scratch& 
         }
     }
     if (ComplexFold(f)) {
-        for (i64 q = 0; q < n; q++) s.z[q] = complex2(fold_value(t[q]), 0.0);
+        for (i64 q = 0; q < n; q++) s.z[q] = complex2(as_double(t[q]), 0.0);
         return FoldComplex(f, true, int_nulls, s.z, n, 1, &r->z);
     }
     auto each = [&]<i64 F, bool TOL>() { r->d = reduce_vector<F, TOL>(t, n, 1); };

@@ -134,9 +134,3 @@ void IntRunningSums(const i64* e, i64 m, i64 step, double* out) {
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) bool IntNullIn(const i64* e, i64 n) {
-    uint64_t hit = 0;
-#pragma GCC unroll 4
-    for (i64 i = 0; i < n; i++) hit |= -(uint64_t)(e[i] == INULL);
-    return hit != 0;
-}

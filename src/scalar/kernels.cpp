@@ -1,5 +1,6 @@
 // Small element kernels shared by the array routines: the real circle
 // function, the logic functions and the random-number generator.
+#include "scalar/folds.h"
 #include "scalar/scalar.h"
 
 #include <cmath>
@@ -44,7 +45,7 @@ bool CircleCodes(const val_item* v) {
     if (!isinttype(v->type)) return false;
     const i64* x = (const i64*)getptV(const_cast<val_item*>(v));
     for (i64 i = 0; i < v->count; i++)
-        if ((x[i] < -12 && x[i] != INULL) || x[i] > 11) return false;
+        if (!circle_code(x[i], true)) return false;
     return true;
 }
 

@@ -43,6 +43,10 @@ inline bool whole(double y) { return std::isfinite(y) && y == std::trunc(y); }
 // ---- dyadic scalar functions ---------------------------------------------------
 
 i64 PfScalar(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv);
+// An element of either kind as a double: an integer widened (WidenInt, its
+// null the float null), a float as it is.
+inline double as_double(double x) { return x; }
+inline double as_double(i64 x) { return WidenInt(x); }
 // A boolean, integer or float held as one element in its descriptor.
 inline bool SingleNumber(const val_item* v) { return isoneV(v) && v->type <= TFLOAT; }
 // Its element as a double, as the array path widens it (WidenInt).

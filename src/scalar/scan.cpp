@@ -143,7 +143,7 @@ static void scan_int_prefix(const i64* x, scanplan p, O* out, K fold) {
         for (i64 k = 0; k < p.m; k++) {
             i64 g = e[k * p.step];
             for (i64 j = k - 1; j >= 0; j--) g = fold(e[j * p.step], g);
-            if constexpr (std::is_same_v<O, double>) o[k * p.step] = fold_value(g);
+            if constexpr (std::is_same_v<O, double>) o[k * p.step] = as_double(g);
             else o[k * p.step] = g;
         }
     }

@@ -10,8 +10,8 @@ bool NarrowsToInt(double x) {
 }
 
 // What the elements of a float value are, in one pass that stops at the
-// first that is neither a whole number IntV narrows nor a float null (where
-// nulls may narrow, else nor a float null).
+// first that is not a whole number IntV narrows (nor, where nulls may
+// narrow, a float null).
 enum class floats { mixed, whole, whole_and_nulls };
 
 static floats float_kind(val_item* v, bool nulls_may) {
@@ -48,18 +48,18 @@ static bool complex2float(val_item* v) {
     return true;
 }
 
-// IntV, and where every element narrows but float nulls, of which there is
-// one, these become the integer null if nulls is set or held(ctx) says so.
-static void narrow(val_item* v, bool nulls, bool (*held)(const void*), const void* ctx) {
+// IntV, and where nulls may narrow and every element narrows but float
+// nulls, of which there is one, these become the integer null unless
+// held(ctx), when given, says that no integer null was there.
+static void narrow(val_item* v, bool nulls_may, bool (*held)(const void*), const void* ctx) {
     if (v->type == TCPLX && (v->count == 0 || !complex2float(v))) return;
     if (v->type != TFLOAT) return;
     if (v->count == 0) {
         v->type = TINT;
         return;
     }
-    floats k = float_kind(v, nulls || held);
-    if (k == floats::whole || (k == floats::whole_and_nulls && (nulls || (held && held(ctx)))))
-        float2int(v);
+    floats k = float_kind(v, nulls_may);
+    if (k == floats::whole || (k == floats::whole_and_nulls && (!held || held(ctx)))) float2int(v);
 }
 
 i64 IntV(i64 cidx, i64 vidx) {
@@ -68,7 +68,7 @@ i64 IntV(i64 cidx, i64 vidx) {
 }
 
 i64 NarrowIntNulls(i64 vidx, bool (*held)(const void*), const void* ctx) {
-    narrow(&vtable[vidx], held == nullptr, held, ctx);
+    narrow(&vtable[vidx], true, held, ctx);
     return 0;
 }
 

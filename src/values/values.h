@@ -303,9 +303,9 @@ bool NarrowsToInt(double x);
 i64 IntV(i64 cidx, i64 vidx);
 // IntV of value slot vidx holding a result folded from integers, in which a
 // NaN stands for a fold of integer nulls alone: when every other element
-// narrows, each NaN becomes the integer null; where held is given, only if
-// held(ctx) says that the integers held that null (asked only then).
-i64 NarrowIntNulls(i64 vidx, bool (*held)(const void*) = nullptr, const void* ctx = nullptr);
+// narrows, each NaN becomes the integer null, if held(ctx) says that the
+// integers held that null (asked only then).
+i64 NarrowIntNulls(i64 vidx, bool (*held)(const void*), const void* ctx);
 // IntV of a result of the scalar functions; where every operand was an
 // integer (ints), a null's float null then narrows with the integers.
 i64 NarrowResult(i64 vidx, bool ints);
