@@ -57,6 +57,16 @@ namespace {
 using u128 = unsigned __int128;
 constexpr u128 TWO63 = (u128)1 << 63;
 
+// The steps of n choose k (k the smaller side, n below 2^63) in 64 bits,
+// while each product fits them (step i makes n-k+i choose i, which grows
+// with i): the step they stop at, the coefficient so far in *c.
+uint64_t comb64(uint64_t k, uint64_t n, uint64_t* c) {
+    uint64_t base = n - k, prod, i = 1;
+    *c = 1;
+    for (; i <= k && !__builtin_mul_overflow(*c, base + i, &prod); i++) *c = prod / i;
+    return i;
+}
+
 // n choose k (0 <= k <= n, n perhaps beyond 64 bits) when it is below 2^63.
 // Step i makes the coefficient n-k+i choose i, a whole number that grows
 // with i: so the steps stop once one reaches 2^63, and before that each
@@ -66,11 +76,9 @@ bool comb_exact(__int128 k, __int128 n, i64* out) {
     u128 c = 1;
     __int128 i = 1;
     if (n < (__int128)TWO63) {
-        uint64_t c64 = 1, base = (uint64_t)(n - k), prod;
-        for (; i <= k && !__builtin_mul_overflow(c64, base + (uint64_t)i, &prod); i++) {
-            c64 = prod / (uint64_t)i;
-            if (c64 >= (uint64_t)TWO63) return false;
-        }
+        uint64_t c64;
+        i = comb64((uint64_t)k, (uint64_t)n, &c64);
+        if (c64 >= (uint64_t)TWO63) return false;
         c = c64;
     }
     for (; i <= k; i++) {
@@ -109,12 +117,9 @@ binom_value signed_comb(__int128 k, __int128 n, bool neg) {
 
 binom_value BinomialValue(i64 k, i64 n) {
     if (k == INULL || n == INULL) return binom_value{INULL};
-    if (k >= 0 && n >= k && n - k >= 0) {
-        // n choose k in 64 bits while each product fits them (comb_exact)
-        uint64_t j = (uint64_t)(k < n - k ? k : n - k), base = (uint64_t)n - j, c = 1, prod;
-        uint64_t i = 1;
-        for (; i <= j && !__builtin_mul_overflow(c, base + i, &prod); i++) c = prod / i;
-        if (i > j && c < (uint64_t)TWO63) return binom_value{(i64)c};
+    if (k >= 0 && n >= k && n - k >= 0) {  // in 64 bits where they hold it
+        uint64_t j = (uint64_t)(k < n - k ? k : n - k), c;
+        if (comb64(j, (uint64_t)n, &c) > j && c < (uint64_t)TWO63) return binom_value{(i64)c};
     }
     __int128 K = k, N = n;
     if (K >= 0 && N >= 0) return N < K ? binom_value{} : signed_comb(K, N, false);
