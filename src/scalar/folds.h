@@ -404,6 +404,13 @@ i64 FoldBinomials(i64 n, i64 res, void* out, Fill fill) {
     return errchk = 0;
 }
 
+// Whether the reduction of integers by f reads them as doubles, their nulls
+// the float null: sums (IntSumFromRight), comparisons (exact, reduce_vector)
+// and the logic functions (of truth values) read them otherwise.
+constexpr bool ReadsNulls(i64 f) {
+    return f != FC_ADD && !CompareCode(f) && !(f >= FC_OR && f <= FC_NAND);
+}
+
 // Reduction of a real vector whose result is a double: integer sums exact
 // as long as the doubles are (IntSumFromRight), integer comparisons on the
 // integers themselves, the rest on doubles (NULLS: as fold_real).

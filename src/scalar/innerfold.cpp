@@ -213,18 +213,19 @@ constexpr fused_fold fold_of() {
             chain_result<F, CHAINS>, written_join<F, TF>};
 }
 
-// The whole fold by F of one join, g's pairs made one by one as the fold
-// takes them: the sum of products (+:*, a dot product), whose sum runs
-// alone, every step waiting for the one before.
+// The whole sum of one join, g's pairs made one by one as the sum takes
+// them: the sum of products (+:*, a dot product), which runs alone, every
+// step waiting for the one before.
 using lone_fn = double (*)(const void* x, const void* y, const chain_places& w, i64 n);
 
-template <class P, i64 F, bool TF>
+template <class P>
 double lone_fold(const void* x, const void* y, const chain_places& w, i64 n) {
     const typename P::L* a = (const typename P::L*)x + w.a0;
     const typename P::R* b = (const typename P::R*)y + w.b0;
     i64 as = w.as, bs = w.bs;
-    if (as == 1 && bs == 1) return fold_values<F, TF>(n, [=](i64 q) { return P::of(a[q], b[q]); });
-    return fold_values<F, TF>(n, [=](i64 q) { return P::of(a[q * as], b[q * bs]); });
+    if (as == 1 && bs == 1)
+        return fold_values<FC_ADD, true>(n, [=](i64 q) { return P::of(a[q], b[q]); });
+    return fold_values<FC_ADD, true>(n, [=](i64 q) { return P::of(a[q * as], b[q * bs]); });
 }
 
 // g's part: its joins of a lone chain, of chains, of adjacent columns, and
@@ -243,15 +244,15 @@ constexpr fused_join join_of() {
 // or fold (the real kernel's but power and logarithm): TOL as tol for the
 // codes it tells apart (= ~= and residue), else false.
 template <class B>
-bool with_fused(i64 c, bool tol, B&& body) {
+void with_fused(i64 c, bool tol, B&& body) {
     if (tol && (c == FC_EQ || c == FC_NE || c == FC_RESIDUE)) {
         if (c == FC_EQ) body.template operator()<FC_EQ, true>();
         else if (c == FC_NE) body.template operator()<FC_NE, true>();
         else body.template operator()<FC_RESIDUE, true>();
-        return true;
+        return;
     }
-    return c != FC_POWER && c != FC_LOG && with_kernel<false>(c, [&]<i64 K, bool T>() {
-        if constexpr (K != FC_POWER && K != FC_LOG) body.template operator()<K, T>();
+    with_kernel<false>(c, [&]<i64 K, bool T>() {
+        if constexpr (!ComplexFold(K)) body.template operator()<K, T>();
     });
 }
 
@@ -332,7 +333,7 @@ i64 fused_joins(i64 f, i64 g, pair_kind kind, const inner_plan& p, const inner_o
             with_reads(o, [&]<class X, class Y>() {
                 J = join_of<real_pair<G, T, X, Y>>();
                 if constexpr (G == FC_MULTIPLY)
-                    if (f == FC_ADD) J.lone = lone_fold<real_pair<G, T, X, Y>, FC_ADD, true>;
+                    if (f == FC_ADD) J.lone = lone_fold<real_pair<G, T, X, Y>>;
             });
         });
     }

@@ -47,11 +47,6 @@ static i64 operand_type_ok(i64 f, const val_item* v) {
     return t <= TFLOAT || t == TCPLX;
 }
 
-// Whether f reads integers as doubles, their nulls as the float null: sums
-// (IntSumFromRight), comparisons (exact) and the logic functions (of truth
-// values) read them otherwise.
-static bool reads_nulls(i64 f) { return f != FC_ADD && !CompareCode(f) && !(f >= FC_OR && f <= FC_NAND); }
-
 // Every vector reduced on its own (folds.h): a double for each. NULLS:
 // integers that may hold the null.
 // (The plan and pointers are values here: a store into the result, which
@@ -156,7 +151,7 @@ i64 PfReduct(i64 code, i64 res, i64 rc, i64 rv) {
         reduce_int_integral(f, (const i64*)R.p, p, (i64*)out);
     } else {
         const i64* w = (const i64*)R.p;
-        looked = R.d.type != TFLOAT && reads_nulls(f);
+        looked = R.d.type != TFLOAT && ReadsNulls(f);
         nulls = looked && IntNullsIn(&R);
         if (R.d.type == TFLOAT) reduce_real<true, false>(f, (const double*)R.p, p, (double*)out);
         else if (nulls) reduce_real<false, true>(f, w, p, (double*)out);

@@ -366,9 +366,9 @@ inline void with_compare(i64 f, B&& body) {
 }
 
 // Calls body.template operator()<F, TOL>() for the runtime code f, one of
-// RealKernelCode; for any other code it calls nothing and gives false.
+// RealKernelCode; for any other code it calls nothing.
 template <bool TOL, class B>
-inline bool with_kernel(i64 f, B&& body) {
+inline void with_kernel(i64 f, B&& body) {
     switch (f) {
     case FC_OR: body.template operator()<FC_OR, TOL>(); break;
     case FC_AND: body.template operator()<FC_AND, TOL>(); break;
@@ -389,9 +389,8 @@ inline bool with_kernel(i64 f, B&& body) {
     case FC_POWER: body.template operator()<FC_POWER, TOL>(); break;
     case FC_LOG: body.template operator()<FC_LOG, TOL>(); break;
     case FC_RESIDUE: body.template operator()<FC_RESIDUE, TOL>(); break;
-    default: return false;
+    default: break;
     }
-    return true;
 }
 
 // Integer sums as the double arithmetic gives them, exact in integers while
