@@ -361,8 +361,12 @@ bool OwnFrameSound(const WsTables& t, i64 row, i64 end, i64 locals) {
 // the state indicator to make room. (Frames below the first level's are
 // those of lines an earlier version let fall off the indicator whole.)
 bool FramesSound(const WsTables& t) {
-    std::vector<i64> marks;  // where each frame begins
-    i64 top = SYSTART;       // the slot the next frame's locals start below
+    // Each frame: its mark, its last word, and the lowest slot of its locals.
+    struct frame {
+        i64 mark, end, low;
+    };
+    std::vector<frame> frames;
+    i64 top = SYSTART;  // the slot the next frame's locals start below
     Bindings bindings(t);
     for (i64 m = 0; m <= t.laststack;) {
         if (t.stack[m].name != -1 || t.stack[m].slot != top) return false;
@@ -371,7 +375,7 @@ bool FramesSound(const WsTables& t) {
         // The locals end at the next frame's mark, the last at the lowest local slot.
         i64 low = last <= t.laststack ? t.stack[last].slot : t.vxend;
         if (!FrameSound(t, m, last - 1, low, &bindings)) return false;
-        marks.push_back(m);
+        frames.push_back({m, last - 1, low});
         top = low;
         m = last;
     }
@@ -383,16 +387,16 @@ bool FramesSound(const WsTables& t) {
     for (size_t i = 0; i < levels.size(); i++) {
         const si_frame& f = t.frames[levels[i]];
         i64 start = f.stack + 1;
-        auto at = std::find(marks.begin(), marks.end(), start);
-        if (at == marks.end() || start <= from || t.stack[start].slot != f.vxend) return false;
+        auto at = std::find_if(frames.begin(), frames.end(),
+                               [start](const frame& e) { return e.mark == start; });
+        if (at == frames.end() || start <= from || t.stack[start].slot != f.vxend) return false;
         from = start;
         // The level's own frame: the last that begins before the next level's.
         i64 end = i + 1 < levels.size() ? t.frames[levels[i + 1]].stack : t.laststack;
-        while (at + 1 != marks.end() && *(at + 1) <= end) at++;
-        i64 own = *at, next = at + 1 != marks.end() ? *(at + 1) : t.laststack + 1;
-        i64 low = next <= t.laststack ? t.stack[next].slot : t.vxend;
+        while (at + 1 != frames.end() && (at + 1)->mark <= end) at++;
         const si_entry& level = t.si[levels[i]];
-        if (level.kept == SI_OWN && !OwnFrameSound(t, level.row, next - 1, t.stack[own].slot - low))
+        if (level.kept == SI_OWN &&
+            !OwnFrameSound(t, level.row, at->end, t.stack[at->mark].slot - at->low))
             return false;
     }
     return true;
