@@ -2,6 +2,7 @@
 // their parts; t.price reads a column of a table or keyed table; t.fk.name
 // follows the foreign key fk (an enumeration column over a keyed table) to
 // that keyed table's column name, one item per row of t.
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -23,7 +24,15 @@ i64 part_of(i64 name) {
     return -1;
 }
 
-// The part of every element of a date or time value, as integers of its shape.
+// Whether element k of a date or time value is its type's null: NaN for a
+// datetime, the integer null for the others.
+bool null_at(const val_item* v, i64 k) {
+    if (v->type == TDATETIME) return std::isnan(reinterpret_cast<const double*>(BytesOf(v))[k]);
+    return WordsOf(v)[k] == INULL;
+}
+
+// The part of every element of a date or time value, as integers of its
+// shape; the part of a null is the integer null.
 i64 date_parts(i64 res, const val_item* v, i64 name) {
     i64 t = v->type - TMONTH, part = part_of(name);
     if (part < dtoff[t] || part >= dtoff[t] + dtmax[t]) return errchk = E_DOMAIN;
@@ -35,8 +44,9 @@ i64 date_parts(i64 res, const val_item* v, i64 name) {
         bool valid = v->type == TDATETIME
                          ? ValidInstant(reinterpret_cast<const double*>(BytesOf(v))[k], fields)
                          : ValidTemporal(v->type, WordsOf(v)[k], fields);
-        if (!valid) return errchk = E_DATETIME_VALUE;  // a null has no parts
-        out[k] = fields[part - dtoff[t]];
+        if (valid) out[k] = fields[part - dtoff[t]];
+        else if (null_at(v, k)) out[k] = INULL;
+        else return errchk = E_DATETIME_VALUE;
     }
     i64 dims[MAXRANK];
     shape_of(v, dims);

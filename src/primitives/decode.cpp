@@ -5,37 +5,50 @@
 #include <cstdint>
 
 #include "primitives/primitives.h"
+#include "scalar/folds.h"
 
 // One operand seen as a grid of runs: run r, position k is element
-// r * across + k * along. A one-element operand gives its element everywhere;
-// an empty one gives 0 (it has no element to give).
+// r * across + k * along. A one-element operand, of any rank, gives its
+// element everywhere; an empty one gives 0 (it has no element to give).
+template <class T>
 struct runs {
-    const sopnd* o;
+    const T* p;
+    i64 count;
+    bool one;
     i64 across, along;
-    template <class T>
     T at(i64 run, i64 k) const {
-        if (o->d.count == 0) return 0;
-        i64 i = o->one ? 0 : run * across + k * along;
-        if (o->d.type == TFLOAT) return (T)((const double*)o->p)[i];
-        return (T)((const i64*)o->p)[i];
+        if (count == 0) return 0;
+        return p[one ? 0 : run * across + k * along];
     }
 };
 
-// Integers wrap modulo 2^64 (unsigned arithmetic), never overflow.
 template <class T>
-static void decode_all(T* out, const runs& a, const runs& b, i64 rows, i64 cols, i64 N) {
+static runs<T> runs_of(const sopnd& o, const T* p, i64 across, i64 along) {
+    return {p, o.d.count, o.d.count == 1, across, along};
+}
+
+// Integers wrap modulo 2^64 (unsigned arithmetic), never overflow. Where the
+// integers hold the null (Nulls), a result element that reads it, as a
+// digit or as a radix its products take, is the null; doubles carry their
+// null through the arithmetic themselves.
+template <class T, bool Nulls>
+static void decode_all(T* out, const runs<T>& a, const runs<T>& b, i64 rows, i64 cols, i64 N) {
+    const T null = (T)INULL;
     for (i64 i = 0; i < rows; i++)
         for (i64 j = 0; j < cols; j++) {
             if (N == 0) {
-                out[i * cols + j] = b.at<T>(j, 0);
+                out[i * cols + j] = b.at(j, 0);
                 continue;
             }
-            T value = b.at<T>(j, N - 1), weight = 1;
+            T value = b.at(j, N - 1), weight = 1;
+            bool unknown = Nulls && value == null;
             for (i64 k = 0; k < N - 1; k++) {
-                weight = weight * a.at<T>(i, N - 1 - k);
-                value = value + b.at<T>(j, N - 2 - k) * weight;
+                T radix = a.at(i, N - 1 - k), digit = b.at(j, N - 2 - k);
+                if (Nulls) unknown |= (radix == null) | (digit == null);
+                weight = weight * radix;
+                value = value + digit * weight;
             }
-            out[i * cols + j] = value;
+            out[i * cols + j] = unknown ? null : value;
         }
 }
 
@@ -81,13 +94,22 @@ i64 PfDecode(i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
     if (NewResult(res, type, rank, dims, count)) return errchk;
     sopnd_refresh(&L);
     sopnd_refresh(&R);
-    runs a{&L, llast, 1}, b{&R, 1, cols};
-    void* out = getptV(&vtable[res]);
     if (type == TFLOAT) {
-        decode_all<double>((double*)out, a, b, rows, cols, N);
+        // Integers read as doubles: their null is the float null.
+        const double* l = sopnd_doubles(&L);
+        const double* r = sopnd_doubles(&R);
+        if ((!l && L.d.count > 0) || (!r && R.d.count > 0)) return errchk;
+        void* out = getptV(&vtable[res]);
+        decode_all<double, false>((double*)out, runs_of(L, l, llast, 1), runs_of(R, r, 1, cols),
+                                  rows, cols, N);
         return errchk = 0;
     }
-    decode_all<uint64_t>((uint64_t*)out, a, b, rows, cols, N);
+    void* out = getptV(&vtable[res]);
+    runs<uint64_t> a = runs_of(L, (const uint64_t*)L.p, llast, 1);
+    runs<uint64_t> b = runs_of(R, (const uint64_t*)R.p, 1, cols);
+    if (IntNullsIn(&L) || IntNullsIn(&R))
+        decode_all<uint64_t, true>((uint64_t*)out, a, b, rows, cols, N);
+    else decode_all<uint64_t, false>((uint64_t*)out, a, b, rows, cols, N);
     // Sums of boolean digits can pass 1: such a result is integer.
     if (type == TBOOL) BooleanOrInteger(res, (const i64*)out, count);
     return errchk = 0;

@@ -1,6 +1,7 @@
 // Drop: turns each drop count into the take count that keeps the remaining
 // positions and takes those. The counts are converted in a private buffer, so
 // the left operand (perhaps a variable) is never changed.
+#include <cmath>
 #include <cstring>
 
 #include "primitives/primitives.h"
@@ -15,7 +16,8 @@ static i64 keep_count(i64 d, i64 k) {
 }
 
 // Drop counts as 64-bit words: boolean and integer as they are, floats when
-// every one is a whole number; false for anything else.
+// every one is a whole number or the null (read as the integer null); false
+// for anything else.
 static bool read_counts(const val_item* l, i64* out) {
     const void* data = getptV(const_cast<val_item*>(l));
     if (l->type == TBOOL || l->type == TINT) {
@@ -25,6 +27,10 @@ static bool read_counts(const val_item* l, i64* out) {
     if (l->type != TFLOAT) return false;
     const double* f = static_cast<const double*>(data);
     for (i64 k = 0; k < l->count; k++) {
+        if (std::isnan(f[k])) {
+            out[k] = INULL;
+            continue;
+        }
         if (!(f[k] >= -2147483647.0 && f[k] <= 2147483647.0) || f[k] != (double)(i64)f[k])
             return false;
         out[k] = (i64)f[k];
@@ -40,6 +46,7 @@ i64 PfDrop(i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
     if (!counts) return errchk;
     if (!read_counts(l, counts)) return errchk = E_DOMAIN;
     if (l->rank > 1) return errchk = E_RANK;
+    if (RefuseNullCounts(counts, nc, "drop !.")) return errchk;
     SetNames(1, 0, res, lc, lv, rc, rv);
     if (nc >= 2) {
         if (nc != r->rank) return errchk = E_LENGTH;

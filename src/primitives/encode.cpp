@@ -8,18 +8,17 @@
 #include "primitives/primitives.h"
 
 // One digit of x by radix r; x becomes the carry (x - digit) / r. The digit
-// is the floored residue: between 0 and r, on r's side. Radices 1 and -1 are
-// taken apart: dividing the integer null by -1 would trap.
+// is the floored residue: between 0 and r, on r's side. A zero radix takes
+// all of x. A null number or radix gives the null digit and carry, as the
+// float null does in digit_f; so no division meets the integer null, which
+// divided by -1 would trap.
 static i64 digit_i(i64* x, i64 r) {
     i64 v = *x;
     if (r == 0) {
         *x = 0;
         return v;
     }
-    if (r == 1 || r == -1) {
-        *x = r == 1 ? v : (i64)(0 - (uint64_t)v);  // wraps on the integer null
-        return 0;
-    }
+    if (v == INULL || r == INULL) return *x = INULL;
     i64 q = v / r, d = v % r;
     if (d != 0 && ((d < 0) != (r < 0))) {
         d += r;

@@ -121,7 +121,12 @@ i64 NumericPair(sopnd* l, sopnd* r, i64* type, i64 res, i64 lc, i64 lv, i64 rc, 
 // A boolean result whose count elements from x include one that is not 0
 // or 1 (a sum of booleans) becomes an integer result.
 void BooleanOrInteger(i64 res, const i64* x, i64 count);
-// Take by counts already in 64-bit words (take and drop share it).
+// A count that is the integer null has no number of positions to move,
+// keep or drop: E_DOMAIN, its words naming the primitive ("rotate $"), when
+// one of the n counts is; else 0.
+i64 RefuseNullCounts(const i64* counts, i64 n, const char* primitive);
+// Take by counts already in 64-bit words, none of them the null (take and
+// drop share it).
 i64 TakeCounts(i64 res, const i64* counts, i64 ncounts, i64 lrank, i64 rc, i64 rv);
 // Deep equality of two values: type, rank, count and every element alike.
 bool PfCheck1(const val_item* a, const val_item* b);

@@ -76,6 +76,8 @@ i64 PfRotate(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
     if (code != FC_ROTATE && a == 0) return errchk = E_NOT_BUILT;
     if (l->count > 0 && l->type != TBOOL && l->type != TINT) return errchk = E_DOMAIN;
     if (r.d.type > TTIME) return errchk = E_DOMAIN;
+    const i64* k = static_cast<const i64*>(getptV(const_cast<val_item*>(l)));
+    if (RefuseNullCounts(k, l->count, code == FC_ROTATE1 ? "rotate $." : "rotate $")) return errchk;
     bool single = l->count == 1;
     if (!single && l->rank != rrank - 1) return errchk = E_RANK;
     if (a > rrank) return errchk = E_AXIS;
@@ -89,7 +91,7 @@ i64 PfRotate(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
     if (!map) return errchk;
     if (count > 0 && rrank == 0) map[0] = 0;
     if (count > 0 && rrank > 0) {
-        const i64* k = static_cast<const i64*>(getptV(const_cast<val_item*>(l)));
+        k = static_cast<const i64*>(getptV(const_cast<val_item*>(l)));
         i64 len = dims[a - 1], pre = 1, post = 1;
         for (i64 i = 0; i < a - 1; i++) pre *= dims[i];
         for (i64 i = a; i < rrank; i++) post *= dims[i];

@@ -1,16 +1,25 @@
 // Helpers shared by the structural primitives: the empty selection, axis
-// maps, promoted operand elements and element runs.
+// maps, promoted operand elements and element runs, the refusal of a null
+// count.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "primitives/primitives.h"
+#include "scalar/folds.h"
 
 i64 NumericPair(sopnd* l, sopnd* r, i64* type, i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
     if (sopnd_load_pair(l, r, res, lc, lv, rc, rv)) return errchk;
     if (l->d.type > TFLOAT || r->d.type > TFLOAT) return errchk = E_DOMAIN;
     *type = l->d.type > r->d.type ? l->d.type : r->d.type;
     return 0;
+}
+
+i64 RefuseNullCounts(const i64* counts, i64 n, const char* primitive) {
+    if (!IntNullIn(counts, n)) return 0;
+    std::string words = std::string("domain error: ") + primitive + " takes no null count";
+    return errchk = ErrSay(E_DOMAIN, words.c_str());
 }
 
 void BooleanOrInteger(i64 res, const i64* x, i64 count) {

@@ -57,10 +57,7 @@ i64 TakeCounts(i64 res, const i64* counts, i64 nc, i64 lrank, i64 rc, i64 rv) {
     if (!rdims || !sdims || !pos) return errchk;
     if (r.d.rank == 0) sdims[0] = 1;
     else shape_of(&r.d, sdims);
-    for (i64 i = 0; i < axes; i++) {
-        if (counts[i] == INT64_MIN) return errchk = E_WS_FULL;
-        rdims[i] = counts[i] < 0 ? -counts[i] : counts[i];
-    }
+    for (i64 i = 0; i < axes; i++) rdims[i] = counts[i] < 0 ? -counts[i] : counts[i];
     i64 count;
     if (ShapeCount(rdims, axes, r.d.type, &count)) return errchk;
     // An empty result needs no positions, however long its other axes.
@@ -82,5 +79,6 @@ i64 PfTake(i64 res, i64 lc, i64 lv, i64 rc, i64 rv, i64 fromEvaluator) {
     i64* counts = static_cast<i64*>(GM_new(TINT, nc > 0 ? nc : 1));
     if (!counts) return errchk;
     if (nc > 0) std::memcpy(counts, getptV(const_cast<val_item*>(l)), nc * sizeof(i64));
+    if (RefuseNullCounts(counts, nc, "take ^.")) return errchk;
     return TakeCounts(res, counts, nc, l->rank, rc, rv);
 }

@@ -21,7 +21,7 @@ import random
 import sys
 import tempfile
 
-from tally import Tally
+from tally import Tally, number, results
 
 ROWS = 600
 SHOPS = ["a", "b", "c", "d", "e"]
@@ -53,26 +53,6 @@ def write_csv(path, rows):
         for shop, qty, price, day in rows:
             w.writerow([shop, "" if qty is None else qty, "" if price is None else repr(price),
                         "" if day is None else day.strftime("%Y.%m.%d")])
-
-
-def number(tok):
-    """A printed number: None for a null (0n, 0nf), an int or a float."""
-    if tok in ("0n", "0nf"):
-        return None
-    t = tok.replace("_", "-")
-    try:
-        return float(t) if ("." in t or "e" in t) else int(t)
-    except ValueError:
-        return tok  # no number: an error's words
-
-
-def results(out):
-    """The tokens printed after each marker line '=K name'."""
-    found = {}
-    for block in out.split("=K ")[1:]:
-        head, _, rest = block.partition("\n")
-        found[head.strip()] = rest.replace("Bye.", "").split()
-    return found
 
 
 def close(a, b):

@@ -21,6 +21,12 @@ session(zem, lines, cwd) runs the interpreter on the lines typed into it,
 counts its ending cleanly (status 0, no sanitizer report) as a case, and
 returns its output after the banner.
 
+Two readers of that output: results(out) gives the tokens printed after
+each marker line "=K name" (a session types the text '=K name' before the
+line it names), by name; number(tok) reads one printed number back: None
+for a null (0n, 0nf), an int or a float, any other token (an error's
+words) as it is.
+
 This file is not a test itself: tests/CMakeLists.txt leaves it out of the
 scripted tests it registers.
 """
@@ -62,3 +68,23 @@ class Tally:
     def finish(self):
         print(f"{self.passed} passed, {self.failed} failed")
         sys.exit(1 if self.failed else 0)
+
+
+def results(out):
+    """The tokens printed after each marker line '=K name'."""
+    found = {}
+    for block in out.split("=K ")[1:]:
+        head, _, rest = block.partition("\n")
+        found[head.strip()] = rest.replace("Bye.", "").split()
+    return found
+
+
+def number(tok):
+    """A printed number: None for a null (0n, 0nf), an int or a float."""
+    if tok in ("0n", "0nf"):
+        return None
+    t = tok.replace("_", "-")
+    try:
+        return float(t) if ("." in t or "e" in t) else int(t)
+    except ValueError:
+        return tok  # no number: an error's words

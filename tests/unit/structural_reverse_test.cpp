@@ -92,3 +92,26 @@ TEST_F(Structural, RotateErrors) {
     ASSERT_EQ(PfRotate(35, RES, -1, A, -1, B), 0);
     EXPECT_EQ(WordsOf(RES), V{5});
 }
+
+TEST_F(Structural, NullCountsRefusedWithWords) {
+    const V none{1, -2, 0}, one{1, INULL, 0};
+    EXPECT_EQ(RefuseNullCounts(none.data(), 3, "take ^."), 0);
+    EXPECT_EQ(RefuseNullCounts(one.data(), 2, "take ^."), E_DOMAIN);
+    EXPECT_EQ(errchk, E_DOMAIN);
+    EXPECT_STREQ(ErrWords(E_DOMAIN), "domain error: take ^. takes no null count");
+    EXPECT_EQ(RefuseNullCounts(one.data(), 1, "take ^."), 0);  // the null lies past the counts
+    ErrForget();
+    struct Case {
+        i64 code;
+        const char* words;
+    } cases[] = {{35, "domain error: rotate $ takes no null count"},
+                 {39, "domain error: rotate $. takes no null count"},
+                 {94, "domain error: rotate $ takes no null count"}};
+    for (const Case& c : cases) {
+        Ints(A, {2}, {1, INULL});
+        Ints(B, {2, 2}, {1, 2, 3, 4});
+        EXPECT_EQ(PfRotate(c.code, RES, -1, A, -1, B), E_DOMAIN) << c.code;
+        EXPECT_STREQ(ErrWords(E_DOMAIN), c.words) << c.code;
+        ErrForget();
+    }
+}
