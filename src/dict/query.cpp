@@ -55,6 +55,11 @@ i64 past_literal(char* s, i64 p) {
     return close ? close - s + 1 : n;
 }
 
+// The name that ends at end of s is assigned to ("a<-").
+bool assigned_at(const std::string& s, i64 end) {
+    return s.compare(static_cast<size_t>(PastBlanks(s.c_str(), end)), 2, "<-") == 0;
+}
+
 // Calls each(s, p, end) for every name of the Zem text, at [p, end) of s
 // (the text up to its comment), until each returns false: the text is read
 // with the parser's readers of a comment, a quoted text, a number, a symbol
@@ -262,6 +267,71 @@ bool prelude_room() {
     return true;
 }
 
+// The names the prelude gives kind ('F' its functions, 'V' the variables
+// its statements assign) that the workspace holds as the other kind, which
+// loading cannot replace: a variable with a value, a function of the
+// user's. Each once, in the prelude's order.
+std::vector<std::string> names_held_otherwise(char kind) {
+    std::vector<std::string> held;
+    auto note = [&](const std::string& name) {
+        i64 g = FnFindName(name.c_str(), 'G');
+        if (g < 0) return;
+        const name_entry& e = gnametable[g];
+        bool other = kind == 'F' ? e.kind == 'V' && vtable[e.index].rank != -1
+                                 : e.kind == 'F' && e.index >= FIRSTFN;
+        if (other && std::find(held.begin(), held.end(), name) == held.end())
+            held.push_back(name);
+    };
+    prelude_parts([&](const char* text, prelude_part part) {
+        if (kind == 'F') {
+            std::string name = defined_name(text, part);
+            if (!name.empty()) note(name);
+        } else if (part == prelude_part::statement) {
+            each_name(text, [&](const std::string& s, i64 p, i64 end) {
+                if (assigned_at(s, end))
+                    note(s.substr(static_cast<size_t>(p), static_cast<size_t>(end - p)));
+                return true;
+            });
+        }
+    });
+    return held;
+}
+
+// The names joined by blanks.
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names) text += (text.empty() ? "" : " ") + n;
+    return text;
+}
+
+// Whether every name the prelude defines is free for it; else the words
+// that name the user's variables (or else functions) in the way and what
+// frees them, with nothing loaded.
+bool prelude_names_free() {
+    std::vector<std::string> held = names_held_otherwise('F');
+    bool variables = !held.empty();
+    if (!variables) held = names_held_otherwise('V');
+    if (held.empty()) return true;
+    bool one = held.size() == 1;
+    std::string names = joined(held);
+    std::string kind = variables ? "variable" : "function";
+    std::string theirs = variables ? (one ? "one of them" : "some of them")
+                                   : (one ? "a variable of theirs" : "variables of theirs");
+    std::string remedy = variables ? (one ? "keep its value under another name"
+                                          : "keep their values under other names")
+                                   : (one ? "give it another name" : "give them other names");
+    char count[32];
+    std::snprintf(count, sizeof count, "%lld",
+                  static_cast<long long>(needs_of_prelude().functions));
+    std::string words = std::string("do cannot load its ") + count + " query functions: your " +
+                        kind + (one ? " " : "s ") + names + (one ? " is" : " are") +
+                        " named like " + theirs + "; they load only where " + names +
+                        (one ? " names" : " name") + " no " + kind + " (as after )CLEAR): " +
+                        remedy;
+    ErrSay(E_PRELUDE_LOAD, words.c_str());
+    return false;
+}
+
 i64 empty_result(i64 res) {
     i64 dims[1] = {0};
     return errchk = NewResult(res, TINT, 1, dims, 0);
@@ -296,7 +366,7 @@ i64 run_query(i64* res, i64 rc, i64 rv, i64 temp, i64 row, i64 depth, i64* io) {
     i64 length = 0;
     char* call = conq2(static_cast<const char*>(getptV(const_cast<val_item*>(R))), R->count,
                        &length);
-    if (!loado && !prelude_room()) {
+    if (!loado && (!prelude_names_free() || !prelude_room())) {
         std::free(call);
         return errchk = E_PRELUDE_LOAD;
     }
@@ -346,8 +416,7 @@ bool has_value(const std::string& name) {
 bool passed_over(const std::string& s, i64 p, i64 end) {
     bool key = p > 0 && s[p - 1] == '.';
     bool system = p >= 2 && SystemNameAt(s.c_str(), p - 2);
-    size_t next = static_cast<size_t>(PastBlanks(s.c_str(), end));
-    return key || system || s.compare(next, 2, "<-") == 0;
+    return key || system || assigned_at(s, end);
 }
 
 // The first name of the Zem text that has no value, empty when there is
