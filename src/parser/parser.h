@@ -123,7 +123,8 @@ char* SymbolStr(char* text);
 // read it and storing nothing: a number of any kind (0n, 0w, a complex
 // number, a date, a time whose colons are its own), a text, or a run of
 // backquoted symbols with the blanks after it. -1 when no literal starts
-// there, -2 when it is malformed; errchk and cursor are left as they were.
+// there, -2 when it is malformed; errchk and cursor are left as they were
+// (namez, the last name read, holds a symbol's name after a run of them).
 i64 LiteralEnd(char* text, i64 pos);
 
 // ---- names and lookup ---------------------------------------------------------
