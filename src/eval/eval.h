@@ -142,6 +142,17 @@ i64 TreeList(i64 row, i64 root, i64 start, i64 mark, i64 temp, i64 line, i64 dep
 // nullptr, or the words of a domain error that says why it cannot.
 const char* CountingForRefusal(const val_item& counter, const val_item& limit,
                                const val_item& step);
+// A counting for's counter, limit and step, n[0] to n[2], as its checks read
+// them (loopvalues.cpp): each a single value (CountingForShapes), and, as
+// the loop enters, a limit of the counter's kind and a step it can be
+// stepped by (CountingForKinds). Code 0, or the refusal's code and words,
+// which name the one at fault.
+struct loop_refusal {
+    i64 code = 0;
+    std::string words;
+};
+loop_refusal CountingForShapes(const val_item* n);
+loop_refusal CountingForKinds(const val_item* n);
 
 i64 SetHeadFirst(i64 row, i64 depth, i64 io);
 i64 SetNodeValue(i64 row, i64 other, i64 mode);

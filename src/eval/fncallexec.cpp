@@ -67,27 +67,33 @@ i64 computed(const val_item& x, i64 root, i64 v, i64 i, i64 last, i64* to) {
 }
 
 // A counting for's counter, limit and step, the list the rewriting makes of
-// them: each one number, else a length error; and where the loop is entered
-// (ASK_ENDING), a loop that ends. The branch goes on to the next line.
+// them: each a single value, else a length error; and where the loop is
+// entered (ASK_ENDING), a loop that ends, whose limit and step go with its
+// counter. The branch goes on to the next line.
 [[gnu::noinline]] i64 loop_numbers(const br_entry& b, const val_item& x, i64* to) {
     if (x.type != TLIST || x.count != 3) return E_LENGTH;
     const val_item* n = items_of(&x);
-    for (i64 k = 0; k < 3; k++)
-        if (n[k].rank < 0 || n[k].count != 1) return E_LENGTH;
+    loop_refusal unfit = CountingForShapes(n);
+    if (unfit.code)
+        return unfit.words.empty() ? unfit.code : ErrSay(unfit.code, unfit.words.c_str());
     *to = b.next;
     if (b.single != ASK_ENDING) return 0;
-    const char* refusal = CountingForRefusal(n[0], n[1], n[2]);
-    return refusal ? ErrSay(E_DOMAIN, refusal) : 0;
+    if (const char* refusal = CountingForRefusal(n[0], n[1], n[2]))
+        return ErrSay(E_DOMAIN, refusal);
+    unfit = CountingForKinds(n);
+    return unfit.code ? ErrSay(unfit.code, unfit.words.c_str()) : 0;
 }
 
-// A counting for's test that fails with a rank error, its counter made a
-// vector beside a limit that is a matrix of one item (or the like): the
-// loop's check of its numbers, the line after the test, says whether the
-// counter, the limit or the step is no longer one number, and the failure
-// is then the length error such a loop gives. True when it is.
+// A counting for's test that fails with a rank or a length error, its
+// counter made a vector beside a limit that is a matrix of one item (or
+// the like), or the test's value no single truth value: the loop's check
+// of its numbers, the line after the test, says whether the counter, the
+// limit or the step is no longer one number, and the failure is then the
+// length error such a loop gives, with words that name it. True when it is.
 [[gnu::noinline]] bool counting_for_shapes(const stmt_node* s, i64 row, i64 mark, i64 temp,
                                            i64 depth, i64 io) {
-    if (errchk != E_RANK || s->branch < 0) return false;
+    i64 code = errchk;
+    if ((code != E_RANK && code != E_LENGTH) || s->branch < 0) return false;
     const br_entry& test = brtable[s->branch];
     if (test.single != ASK_ONE || test.next < 0) return false;
     const stmt_node* check = IbIndx(row, test.next, 0);
@@ -99,7 +105,7 @@ i64 computed(const val_item& x, i64 root, i64 v, i64 i, i64 last, i64* to) {
     i64 v = TreeList(row, check->root, check->start, mark, temp, test.next, depth, io);
     i64 to;
     bool shapes = !errchk && loop_numbers(brtable[check->branch], value_of(check->root, v), &to);
-    errchk = shapes ? E_LENGTH : E_RANK;
+    errchk = shapes ? E_LENGTH : code;
     return shapes;
 }
 
@@ -242,6 +248,7 @@ void ExecuFunc(i64 row, i64 mark, i64 temp, i64 depth, const call_frame& frame) 
         else if (b.next >= 0 && s->root >= 0) e = conditional(b, *value, &to);
         if (e) {
             errchk = e;
+            if (e == E_LENGTH) counting_for_shapes(s, row, mark, temp, depth, io);
             return fail(r, i, depth, s->root);
         }
         i = to;

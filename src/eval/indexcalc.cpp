@@ -77,7 +77,9 @@ static i64 position_kind(i64 c, i64 v, bool demote) {
     val_item* x = opnd(c, v);
     if (c < 0 && x->rank == -1) return E_VALUE;
     if (x->type == TBOOL || x->type == TINT) return 0;
-    if (!demote || x->type != TFLOAT) return E_DOMAIN;
+    if (!demote)
+        return x->type == TFLOAT ? SayIntegersOnly(E_DOMAIN, "indexing takes integers") : E_DOMAIN;
+    if (x->type != TFLOAT) return E_DOMAIN;
     const double* f = static_cast<const double*>(getptV(x));
     for (i64 k = 0; k < x->count; k++)
         if (!whole(f[k])) return E_DOMAIN;

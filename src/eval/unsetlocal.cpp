@@ -3,8 +3,8 @@
 // function is an ordinary name (a global of that name, made without a
 // value, when nothing binds it); and, in a one-line function, a name its
 // body reads, which is one of its locals, so a global it only reads has no
-// value there. The message names the name, and for a one-line local the
-// function.
+// value there, or its result z, read before it is given a value. The
+// message names the name, and for a one-line local or result the function.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,17 +16,18 @@
 namespace {
 
 // What a failing node reads that has no value: an entry of the local name
-// table, and whether it is a name after "[]".
+// table, and whether it is a name after "[]" or a one-line function's result.
 struct unset_name {
     i64 entry = -1;
     bool system = false;
+    bool result = false;
 };
 
 bool reads_no_value(const parse_node& p) { return p.ref < 0 || undefined(-1, p.ref); }
 
 // The name with no value that node n reads: a name after "[]" that is no
 // system name of Zem, or, in a one-line function (one_line), one of the
-// header's locals, neither the result nor an argument.
+// header's locals or its result, not an argument.
 unset_name unset_at(i64 row, bool one_line, i64 n) {
     if (n < 0 || n > lstndx || parsetree[n].kind != 'V') return {};
     const parse_node& p = parsetree[n];
@@ -36,7 +37,8 @@ unset_name unset_at(i64 row, bool one_line, i64 n) {
     if (!one_line) return {};
     header_names h = HeaderOf(functable[row]);
     i64 e = p.name;
-    if (e < h.first || e > h.last || e == h.result || e == h.left) return {};
+    if (e == h.result) return {e, false, true};
+    if (e < h.first || e > h.last || e == h.left) return {};
     if (h.right >= 0 && e >= h.right && e < h.right + h.nright) return {};
     return {e, false};
 }
@@ -100,7 +102,7 @@ void SayUnsetLocal(i64 row, i64 node) {
         return;
     }
     FnGetFullname(functable[row].gname, 'G');
-    std::string words =
-        "value error: " + name + ", a local of the one-line function " + fullname + ", has no value";
+    std::string words = "value error: " + name + (u.result ? ", the result" : ", a local") +
+                        " of the one-line function " + fullname + ", has no value";
     ErrSay(E_VALUE, words.c_str());
 }

@@ -135,15 +135,22 @@ static bool reduce_with_left(const char* text, i64 cursor) {
 constexpr const char* REDUCE_NO_LEFT =
     "reduce and scan take no left argument (there is no windowed reduce)";
 
+i64 SayFunctionAssigned(i64 row, i64 code) {
+    FnGetFullname(functable[row].gname, 'G');
+    std::string words =
+        std::string(fullname) + (row < FIRSTFN ? " is a reserved name and cannot be assigned"
+                                               : " is a function and cannot be assigned a value");
+    return ErrSay(code, words.c_str());
+}
+
 // An assignment whose target is a function (node, -1 none): a syntax error,
-// which says so when the function is a reserved one (key, value, ...).
-static i64 reserved_target(i64 node) {
+// whose words say so when the function is a reserved one (key, value, ...)
+// or a defined one.
+static i64 function_target(i64 node) {
     if (node < 0 || parsetree[node].kind != 'F') return E_SYNTAX;
     const fn_node& f = fnodetable[parsetree[node].ref];
-    if (f.kind != 'D' || f.code < 0 || f.code >= FIRSTFN) return E_SYNTAX;
-    FnGetFullname(functable[f.code].gname, 'G');
-    std::string words = std::string(fullname) + " is a reserved name and cannot be assigned";
-    return ErrSay(E_SYNTAX, words.c_str());
+    if (f.kind != 'D' || f.code < 0 || f.code > lstfx) return E_SYNTAX;
+    return SayFunctionAssigned(f.code, E_SYNTAX);
 }
 
 static bool AxisSymbol(i64 s) { return s == 29 || s == 6 || s == 8 || s == 31; }
@@ -176,7 +183,7 @@ i64 Stmt::ApplySymbol(i64 s) {
                 const fn_node& f = fnodetable[t.ref];
                 ok = f.kind == 'P' && (f.code == FC_INDEX || f.code == FC_EXECUTE);
             }
-            if (!ok) return E_SYNTAX;
+            if (!ok) return function_target(ops.back());
         }
         if ((rc = PushFunction('P', code))) return rc;
         if (s == 70) afterdot = true;
@@ -194,7 +201,7 @@ i64 Stmt::ApplySymbol(i64 s) {
         if ((rc = Axis(s, false, &code))) return rc;
     } else {
         code = PfnList(s);
-        if (code == FC_ASSIGN) return reserved_target(ops.empty() ? -1 : ops.back());
+        if (code == FC_ASSIGN) return function_target(ops.empty() ? -1 : ops.back());
     }
     return PushFunction('P', code);
 }

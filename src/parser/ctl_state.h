@@ -34,6 +34,9 @@ struct Rewriter {
     std::string text;                // the function's lines, which temporaries' names avoid
     std::vector<i64> asks;           // by output line: what its branch asks (ASK_*)
     std::vector<earlier_line> earlier;  // lines the version before wrote otherwise
+    // Case entries read as the version before read them: labels cut at the
+    // first colon, and no "else" after the entry on the line of the "{".
+    bool earlier_cases = false;
 };
 
 extern Rewriter rw;
@@ -76,3 +79,7 @@ void ParseWhileStm();
 void ParseForStm();
 void ParseCaseStm();
 i64 ParseCasFirst(const char* s, bool* nameform);
+// A line that assigns a case (a one-line function's last statement, made
+// its result: "z<-case (y) {...}") leaves a "}" its statement does not
+// take, a fault: the words say why, the case's second entry first.
+void SayCaseAssigned(const std::string& line);

@@ -249,23 +249,54 @@ i64 ParseCasFirst(const char* s, bool* nameform) {
 
 namespace {
 
-// A line that opens a case entry: label tokens (numbers, strings, names,
-// symbols), apart by blanks or commas, then ":". A list of several labels
-// opens an entry on any line, as it does on the first.
-bool entry_line(const std::string& t) {
+// A label as the parser reads a literal (LiteralEnd): a number of any kind,
+// a time with its colons, a date, a null, an infinity, a text, backquoted
+// symbols; or a name. Its length at s, 0 for none; nameform when blanks may
+// stand between it and the entry's colon (a name, symbols).
+i64 literal_label(const char* s, bool* nameform) {
+    std::string text(s);  // the literal readers take a writable text
+    i64 end = LiteralEnd(text.data(), 0);
+    *nameform = s[0] == '`' || (end == -1 && isletter(s[0]));
+    if (end == -1 && isletter(s[0])) end = NameLen(s);
+    while (end > 0 && IsBlank(s[end - 1])) end--;  // a run of symbols takes the blanks after it
+    return end > 0 ? end : 0;
+}
+
+// Where the colon of an entry stands in t when t opens with its labels,
+// tokens that `token` reads (their length; nameform as literal_label says),
+// apart by blanks or commas; -1 when it does not.
+template <class Token>
+i64 colon_after(const std::string& t, Token token) {
     size_t i = 0;
     for (;;) {
         bool nameform;
-        i64 n = ParseCasFirst(t.c_str() + i, &nameform);
-        if (n <= 0) return false;
+        i64 n = token(t.c_str() + i, &nameform);
+        if (n <= 0) return -1;
         i += static_cast<size_t>(n);
         size_t j = i;
         while (j < t.size() && (t[j] == ' ' || t[j] == '\t' || t[j] == ',')) j++;
-        if (j < t.size() && t[j] == ':') return nameform || j == i;
-        if (j == i) return false;
+        if (j < t.size() && t[j] == ':') return nameform || j == i ? static_cast<i64>(j) : -1;
+        if (j == i) return -1;
         i = j;
     }
 }
+
+// Where the colon of a case entry stands when t opens one: after labels
+// read as literals, so that a time's colons are its own (09:00: is the
+// label 09:00); else, as earlier versions read them, after numbers whose
+// text no literal reads whole (1:2 is the label 1 and the statement 2).
+// A list of several labels opens an entry on any line, as it does on the
+// first. -1 when t opens no entry.
+i64 entry_colon(const std::string& t) {
+    i64 c = rw.earlier_cases ? -1 : colon_after(t, literal_label);
+    return c >= 0 ? c : colon_after(t, ParseCasFirst);
+}
+
+bool entry_line(const std::string& t) { return entry_colon(t) >= 0; }
+
+constexpr const char* ONE_ENTRY =
+    "structure error: a case on one line takes one entry and an else: each further entry "
+    "takes a line of its own";
 
 // Whether a line of a case holds an entry after a ";" outside quotes,
 // parentheses, brackets and braces: each entry takes a line of its own, so
@@ -283,14 +314,21 @@ bool entry_after_semicolon(const std::string& t) {
     return false;
 }
 
+// A fault at a line of a case that holds a second entry after a ";".
+bool second_entry() {
+    ErrSay(E_STRUCTURE, ONE_ENTRY);
+    return Fault();
+}
+
 struct CaseBlock {
     std::string subject, end, test;  // test: the open entry's test label
     i64 braceline;
     bool open = false;
 
-    bool entry(const std::string& text) {
-        i64 c = csfind(text.c_str(), ':');
-        if (c < 0 || entry_after_semicolon(text)) return Fault();
+    // An entry: its labels up to the colon at c, then its statements.
+    bool entry(const std::string& text, i64 c) {
+        if (c < 0) return Fault();
+        if (entry_after_semicolon(text)) return second_entry();
         std::string labels = text.substr(0, static_cast<size_t>(c));
         std::string next = NewCaseLabel();
         std::string prefix = test.empty() ? "" : test + ":";
@@ -299,6 +337,15 @@ struct CaseBlock {
         test = next;
         open = true;
         rw.cur = text.substr(static_cast<size_t>(c) + 1);
+        rw.pos = 0;
+        return ParseStatement() == 0 && ParseRest() == 0;
+    }
+
+    // The default: the statements after an "else" that t begins with, on
+    // a line of its own or after the entry on the line of the "{".
+    bool default_branch(const std::string& t) {
+        if (open) close_branch();
+        rw.cur = t.substr(4);
         rw.pos = 0;
         return ParseStatement() == 0 && ParseRest() == 0;
     }
@@ -319,8 +366,16 @@ struct CaseBlock {
     }
 
     // The entries, up to a "}" that opens a line or ends an entry's line.
+    // The first entry may stand on the line of the "{", its labels any
+    // text before the first colon when they are not read as labels are on
+    // the lines below; an "else" may follow it there.
     void run(bool first, const std::string& text) {
-        if (first && !entry(text)) return;
+        if (first) {
+            i64 c = entry_colon(text);
+            if (!entry(text, c >= 0 ? c : csfind(text.c_str(), ':'))) return;
+            bool otherwise = !rw.earlier_cases && !AtEnd() && IsElse(rw.cur, rw.pos);
+            if (otherwise && !default_branch(rw.cur.substr(rw.pos))) return;
+        }
         for (;;) {
             if (first && !AtEnd() && rw.cur[rw.pos] == '}') {
                 finish();
@@ -335,20 +390,18 @@ struct CaseBlock {
             if (AtEnd()) continue;
             std::string t = rw.cur.substr(rw.pos);
             if (entry_after_semicolon(t)) {
-                Fault();
+                second_entry();
                 return;
             }
+            i64 c = entry_colon(t);
             if (IsElse(t, 0)) {
-                if (open) close_branch();
-                rw.cur = t.substr(4);
-                rw.pos = 0;
-                if (ParseStatement() || ParseRest()) return;
+                if (!default_branch(t)) return;
             } else if (t[0] == '}') {
                 finish();
                 return;
-            } else if (entry_line(t)) {
+            } else if (c >= 0) {
                 if (open) ParseGlue("->" + end);
-                if (!entry(t)) return;
+                if (!entry(t, c)) return;
             } else if (ParseStatementList()) {
                 return;
             }
@@ -357,6 +410,26 @@ struct CaseBlock {
 };
 
 }  // namespace
+
+constexpr const char* CASE_NO_VALUE =
+    "structure error: a case has no value: the last statement of a one-line function is its "
+    "result, so put one after the case";
+
+void SayCaseAssigned(const std::string& line) {
+    size_t k = static_cast<size_t>(NameLen(line.c_str()));
+    if (k == 0 || line.compare(k, 2, "<-") != 0) return;
+    for (k += 2; k < line.size() && IsBlank(line[k]);) k++;
+    if (line.compare(k, 4, "case") != 0) return;
+    for (k += 4; k < line.size() && IsBlank(line[k]);) k++;
+    if (k >= line.size() || line[k] != '(') return;
+    i64 close = ParseNxubrp(line, k + 1);
+    if (close < 0) return;
+    std::string rest = line.substr(static_cast<size_t>(close) + 1);
+    i64 b = csfind(rest.c_str(), '{');
+    if (b < 0) return;
+    bool several = entry_after_semicolon(rest.substr(static_cast<size_t>(b) + 1));
+    ErrSay(E_STRUCTURE, several ? ONE_ENTRY : CASE_NO_VALUE);
+}
 
 void ParseCaseStm() {
     std::string h;

@@ -4,6 +4,8 @@
 // per statement, each tagged with the input line it came from.
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <utility>
 
 #include "parser/ctl_state.h"
 #include "parser/parse_state.h"
@@ -409,11 +411,16 @@ void ParseWhileStm() {
     end_mark();
 }
 
-i64 ZemParserNewInit(zem_line* lines, i64 n, std::vector<i64>* asks,
-                     std::vector<earlier_line>* earlier) {
+namespace {
+
+// One rewriting of the n lines after the head `lines`, its case entries read
+// as this version reads them or, earlier_cases, as the version before did.
+i64 rewrite(zem_line* lines, i64 n, std::vector<i64>* asks, std::vector<earlier_line>* earlier,
+            bool earlier_cases) {
     if (!line0) line0 = eLine_New();
     NameGen gen;
     rw = Rewriter();
+    rw.earlier_cases = earlier_cases;
     rw.FOX = gen.next() % 30 + 1;
     rw.CSX = gen.next() % 30 + 1;
     rw.TNL = n;
@@ -437,7 +444,10 @@ i64 ZemParserNewInit(zem_line* lines, i64 n, std::vector<i64>* asks,
         ParseStatementList();
         // A "}" left at the end of a line's statements closes no "{", and
         // an "else" left there follows no "if".
-        if (!AtEnd() && (rw.cur[rw.pos] == '}' || IsElse(rw.cur, rw.pos))) Fault();
+        if (!AtEnd() && (rw.cur[rw.pos] == '}' || IsElse(rw.cur, rw.pos))) {
+            if (rw.cur[rw.pos] == '}') SayCaseAssigned(rw.cur);
+            Fault();
+        }
         if (rw.perr) {
             errchk = E_STRUCTURE;
             return rw.faultline >= 0 ? rw.faultline : rw.CLX;
@@ -450,6 +460,37 @@ i64 ZemParserNewInit(zem_line* lines, i64 n, std::vector<i64>* asks,
     }
     if (earlier) earlier->swap(rw.earlier);
     return 0;
+}
+
+// The lines of the last rewriting, tag and text.
+std::vector<earlier_line> written() {
+    std::vector<earlier_line> lines;
+    zem_line* l = line0->next;
+    for (i64 i = 0; i < newln && l; i++, l = l->next)
+        lines.push_back({l->tag, l->text ? l->text : ""});
+    return lines;
+}
+
+}  // namespace
+
+// The version before read the labels of a case entry otherwise: a file it
+// wrote may hold a call suspended at a line of its case writing. Those of
+// its lines this version does not write are handed back with the lines it
+// wrote otherwise for a counting for.
+i64 ZemParserNewInit(zem_line* lines, i64 n, std::vector<i64>* asks,
+                     std::vector<earlier_line>* earlier) {
+    if (!earlier) return rewrite(lines, n, asks, nullptr, false);
+    i64 code = errchk;
+    errchk = 0;
+    std::vector<earlier_line> before;
+    if (rewrite(lines, n, nullptr, nullptr, true) == 0 && errchk == 0) before = written();
+    errchk = code;
+    i64 bad = rewrite(lines, n, asks, earlier, false);
+    std::set<std::pair<i64, std::string>> now;
+    for (const earlier_line& m : written()) now.insert({m.tag, m.text});
+    for (const earlier_line& e : before)
+        if (!now.count({e.tag, e.text})) earlier->push_back(e);
+    return bad;
 }
 
 i64 ParseTempCount() { return static_cast<i64>(rw.temps.size()); }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "datetime/datetime.h"
 #include "parser/parse_state.h"
@@ -273,7 +274,7 @@ i64 StringSub(const char* src, char* dst, i64* advance, bool copy) {
         n++;
         p++;
     }
-    if (copy) *advance += p + 1;
+    if (advance) *advance += p + 1;
     return n;
 }
 
@@ -369,24 +370,28 @@ static i64 SymbolItem(char* text) {
     return 0;
 }
 
-i64 Symbols(char* text) {
-    i64 cap = 8, n = 0;
-    i64* ids = (i64*)malloc(cap * sizeof(i64));
+// The symbols of a run of backquoted items from cursor, each interned into
+// ids unless ids is nullptr (the run only read); cursor moves past the run
+// and the blanks after it. 0, or an error code.
+static i64 symbol_run(char* text, std::vector<i64>* ids) {
     while (text[cursor] == '`') {
         cursor = PastBlanks(text, cursor + 1);
         i64 rc = SymbolItem(text);
-        i64 id = rc ? -1 : Intern(namez);
-        if (id < 0) {
-            free(ids);
-            return -1;
+        if (rc) return rc;
+        if (ids) {
+            i64 id = Intern(namez);
+            if (id < 0) return errchk;
+            ids->push_back(id);
         }
-        if (n == cap) {
-            cap *= 2;
-            ids = (i64*)realloc(ids, cap * sizeof(i64));
-        }
-        ids[n++] = id;
         cursor = PastBlanks(text, cursor);
     }
+    return 0;
+}
+
+i64 Symbols(char* text) {
+    std::vector<i64> ids;
+    if (symbol_run(text, &ids)) return -1;
+    i64 n = static_cast<i64>(ids.size());
     i64 c = n == 1 ? SymbolConst(ids[0]) : Incx('C');
     if (c >= 0 && n > 1) {
         val_item* v = &ctable[c];
@@ -400,9 +405,28 @@ i64 Symbols(char* text) {
             c = -1;
         } else {
             v->data = cad0;
-            memcpy(v->data, ids, n * sizeof(i64));
+            memcpy(v->data, ids.data(), n * sizeof(i64));
         }
     }
-    free(ids);
     return c;
+}
+
+// ---- the extent of a literal -------------------------------------------------
+
+i64 LiteralEnd(char* text, i64 pos) {
+    i64 code = errchk, at = cursor, end = -1;
+    if (text[pos] == '\'') {
+        i64 advance = 0;
+        end = StringSub(text + pos, nullptr, &advance, false) < 0 ? -2 : pos + advance;
+    } else if (text[pos] == '`') {
+        cursor = pos;
+        end = symbol_run(text, nullptr) ? -2 : cursor;
+        cursor = at;
+    } else if (isdig(text[pos]) || (text[pos] == '_' && isdig(text[pos + 1]))) {
+        i64 kind = 0;
+        end = NumberGet(text, pos, &kind, nullptr, false, 0, 0);
+        if (end == -1) end = -2;
+    }
+    errchk = code;
+    return end;
 }

@@ -11,6 +11,10 @@ inline bool isnamechar(char c) { return IsNameChar(c); }
 // A name entry as a free one reads: no name, kind or index, no tail.
 void ClearName(name_entry* e);
 
+// An assignment to the name of the function in row (a reserved or a
+// defined one): code, with words that say the name is a function's.
+i64 SayFunctionAssigned(i64 row, i64 code);
+
 struct Group {
     char kind;  // '/' base, '(' ')' '[' ']', 'T'/'K' table parts, 'c'/'b' branch parts
     i64 count;  // ";" seen directly inside

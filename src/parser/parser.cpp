@@ -258,7 +258,11 @@ i64 Stmt::Defined(i64 r) {
         }
         return 0;
     }
-    if (f->valence != state + 1) return E_VALENCE;
+    if (f->valence != state + 1) {
+        // A dyadic function's name with a value assigned to it: say so.
+        i64 p = PastBlanks(text, cursor);
+        return At(p) == '<' && At(p + 1) == '-' ? SayFunctionAssigned(r, E_VALENCE) : E_VALENCE;
+    }
     return PushFunction('D', r);
 }
 

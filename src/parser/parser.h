@@ -119,6 +119,13 @@ i64 StringSub(const char* src, char* dst, i64* advance, bool copy);
 i64 Symbols(char* text);
 i64 SymbolDot(char* text);
 char* SymbolStr(char* text);
+// Where the literal that starts at pos of text ends, as the readers above
+// read it and storing nothing: a number of any kind (0n, 0w, a complex
+// number, a date, a time whose colons are its own), a text, or a run of
+// backquoted symbols with the blanks after it. -1 when no literal starts
+// there, -2 when it is malformed; errchk and cursor are left as they were
+// (namez, the last name read, holds a symbol's name after a run of them).
+i64 LiteralEnd(char* text, i64 pos);
 
 // ---- names and lookup ---------------------------------------------------------
 

@@ -43,6 +43,8 @@ i64 GenReshp(i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
     const val_item* l = opnd(lc, lv);
     if (l->type == TSYM && r.d.type == TTABLE) return errchk = GenReshpTabl(res, l, opnd(rc, rv));
     i64 nl = l->count;
+    if (nl > 0 && l->type == TFLOAT)
+        return errchk = SayIntegersOnly(E_DOMAIN, "reshape # takes integers on its left");
     if (nl > 0 && l->type != TBOOL && l->type != TINT) return errchk = E_DOMAIN;
     const i64* shape = static_cast<const i64*>(getptV(const_cast<val_item*>(l)));
     for (i64 k = 0; k < nl; k++)

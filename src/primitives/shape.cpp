@@ -61,6 +61,8 @@ i64 PfIota(i64 res, i64 rc, i64 rv, i64 io) {
     if (origin < 0) return errchk = E_IO;
     SetNames(1, 3, res, 0, 0, rc, rv);
     const val_item* v = opnd(rc, rv);
+    if (v->type == TFLOAT)
+        return errchk = SayIntegersOnly(E_DOMAIN, "index generator ! takes an integer");
     if (v->type != TBOOL && v->type != TINT) return errchk = E_DOMAIN;
     if (!isoneV(v)) return errchk = E_DOMAIN;
     i64 n = v->dim0;

@@ -73,6 +73,7 @@ i64 PfTake(i64 res, i64 lc, i64 lv, i64 rc, i64 rv, i64 fromEvaluator) {
     if (!fromEvaluator) return PfDrop(res, lc, lv, rc, rv);
     SetNames(1, 0, res, lc, lv, rc, rv);
     const val_item* l = opnd(lc, lv);
+    if (l->type == TFLOAT) return errchk = SayIntegersOnly(E_DOMAIN, "take ^. takes integers");
     if (l->type != TBOOL && l->type != TINT) return errchk = E_DOMAIN;
     if (l->rank > 1) return errchk = E_RANK;
     i64 nc = l->count;

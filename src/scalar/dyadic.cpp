@@ -89,10 +89,15 @@ static i64 complex_prechecks(i64 code, const sopnd* l, const sopnd* r) {
     return 0;
 }
 
+constexpr const char* TIMES_MAX_MIN =
+    "maximum ~. and minimum _. take numbers, not dates or times: compare them instead, as in "
+    "(a,b)[[]IO+a<b], the later of a and b";
+
 // Date and time pairs: the result type, or an error code as a negative number.
 static i64 date_type(i64 code, i64 lt, i64 rt) {
     i64 T = std::max(lt, rt), t = std::min(lt, rt);
     if (t > TINT && lt != rt) return -E_TYPE;
+    if (code == FC_MAX || code == FC_MIN) return -ErrSay(E_TIME_FORMAT, TIMES_MAX_MIN);
     if (code == FC_ADD) return lt == rt ? -E_TIME_FORMAT : T;
     if (code != FC_SUBTRACT) return -E_TIME_FORMAT;
     if (!isdate(lt)) return -E_DOMAIN;

@@ -91,7 +91,7 @@ i64 CmdDir(char* arg) {
     }
     DIR* d = std::strlen(arg) < PATH_SIZE ? opendir(arg) : nullptr;
     if (!d) {
-        std::printf("incorrect path, please check the it.\n");
+        std::printf("incorrect path, please check it.\n");
         return errchk = E_QUIET;
     }
     closedir(d);

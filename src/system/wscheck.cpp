@@ -183,9 +183,15 @@ struct RunLines {
         for (i64 i = 0; i < count && l; i++, l = l->next)
             if (Within(l->tag, 0, f->ntrim - 1))
                 makes[static_cast<size_t>(l->tag)].push_back(TextOf(l));
+        // A line the version before wrote otherwise (a case's entries,
+        // read otherwise) is no statement written alike.
+        std::vector<bool> otherwise(n);
+        for (const earlier_line& e : earlier)
+            if (Within(e.tag, 0, f->ntrim - 1)) otherwise[static_cast<size_t>(e.tag)] = true;
         l = f->trim->next;
         for (size_t k = 0; k < n && l; k++, l = l->next) {
-            bool statement = makes[k].size() == 1 && std::strcmp(makes[k][0], TextOf(l)) == 0;
+            bool statement =
+                makes[k].size() == 1 && std::strcmp(makes[k][0], TextOf(l)) == 0 && !otherwise[k];
             if (statement && (ran[k].size() != 1 || std::strcmp(ran[k][0], TextOf(l)) != 0))
                 return false;
         }

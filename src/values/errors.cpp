@@ -104,6 +104,12 @@ void ErrForget() {
     said.clear();
 }
 
+i64 SayIntegersOnly(i64 code, const char* takes) {
+    std::string words =
+        std::string(takes) + ": a float is refused, even a whole one (_. makes it an integer)";
+    return ErrSay(code, words.c_str());
+}
+
 i64 SayTableFull(const char* what, i64 most, const char* frees) {
     char words[160];
     std::snprintf(words, sizeof words, "one table is full: %s, at most %lld; %s", what,

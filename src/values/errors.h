@@ -95,6 +95,10 @@ enum errcode : int64_t {
 // before a line of any kind runs.
 int64_t ErrSay(int64_t code, const char* words);
 void ErrForget();
+// A float where integers are asked: code, with words that say what takes
+// integers (takes: "indexing takes integers") and that a float is refused
+// there, even a whole one, which floor makes an integer.
+int64_t SayIntegersOnly(int64_t code, const char* takes);
 // A full table, its words saying which one, how much it holds and what
 // frees it: E_TABLE_FULL, also in errchk.
 int64_t SayTableFull(const char* what, int64_t most, const char* frees);

@@ -233,7 +233,8 @@ def model(start, limit, step, vector_at, nulled=None):
     while rounds <= ROUNDS:
         rounds += 1
         if rounds == vector_at:
-            return ("error", rounds, "length error")
+            return ("error", rounds,
+                    "length error: a counting for's counter must be a single value: it holds 2 items")
         if nulled and rounds == nulled[0]:
             if nulled[1] == "s":
                 return ("ends", rounds)  # the counter is a null, within no limit
@@ -349,7 +350,8 @@ def judge(k, case, block):
             + (f" made a vector in round {vector_at}" if vector_at else "")
             + (f" its {'limit' if nulled[1] == 'b' else 'step'} made {text(nulled[2])} in round"
                f" {nulled[0]}" if nulled else ""))
-    said = err[len("Error: domain error: "):] if err and "counting for" in err else None
+    domain = "Error: domain error: "
+    said = err[len(domain):] if err and err.startswith(domain) and "counting for" in err else None
     if said is not None:
         TALLY.check(f"{what}: refused before its first round", rounds == 0, "\n".join(lines))
         TALLY.check(f"{what}: refused for its real cause",

@@ -19,11 +19,18 @@ call that stopped at the counter, at that test or at the body's first line
 (which this version gives the label each round goes back to) shows that
 line, once loaded, and the functions count from their starts when called.
 
+The version before this one read a case's labels otherwise (a time cut at
+its first colon, a date or a null taken for a statement of the entry
+before) and took no else after the entry on the line of the "{": a call
+that stopped at a line of that writing shows it, once loaded, and the
+functions run as this version reads them when called.
+
 The files (earlier_suspended/NAME.zem) were saved by the earlier version
 that wrote them otherwise (while and for: a version that wrote a while
 otherwise; counting: the version before the counting for's checks were
 written anew; counted: the version before the counter took its start
-itself); they are made again by
+itself; case: the version before case labels were read as literals);
+they are made again by
     earlier_suspended.py --fixtures OLD/zem [NAME ...]
 with OLD that version, for the cases named (all by default).
 """
@@ -71,6 +78,16 @@ CASES = {
                  "lim[4] for (i:1;n lf i) {z<-z+i}", "*", "st[2]  for (i:n+0;3) {z<-z+i}", "*",
                  "Error: domain error", "lf[3]  z<-'a'+i", "^",
                  "lf[3]  z<-'a'+i", "lim[6] for (i:1;n lf i) {z<-z+i}", "*"]),
+    "case": (["@.r<-f6 x", "r<-0", "case (x) {", "09:00: r<-1+`a", "2024.01.15: r<-2+`a",
+              "else r<-7", "}", "r<-r+1", "@.", "f6 9",
+              "{pick:z<-0; case (y) {4: z<-81+`a; else z<-_1}; z}", "pick 4"],
+             [")SI", "f6 2024.01.15", "f6 1", ")SI", ")SIC", "pick 4", "pick 5"],
+             ["pick[2] case (y) {4: z<-81+`a; else z<-_1}", "*", "f6[3]   00: r<-1+`a", "*",
+              "Error: domain error", "f6[6]  2024.01.15: r<-2+`a", "^", "8",
+              "f6[6]   r<-2+`a", "*", "pick[2] case (y) {4: z<-81+`a; else z<-_1}", "*",
+              "f6[3]   00: r<-1+`a", "*",
+              "Error: domain error", "pick[3]  case (y) {4: z<-81+`a; else z<-_1}", "^",
+              "_1", "_1"]),
 }
 
 

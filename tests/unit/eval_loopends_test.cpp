@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "eval/eval.h"
 #include "values/operand.h"
@@ -87,6 +89,75 @@ TEST(LoopEnds, ALoopThatCannotPassItsLimitIsRefusedAndSaysWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Refusal(c.counter, c.limit, c.step), c.cause);
+    }
+}
+
+val_item Of(i64 type, i64 word) {
+    val_item v{};
+    SingleInto(&v, type, 0, word);
+    return v;
+}
+
+// The refusal of a counter, limit and step whose kinds do not go together,
+// as the loop enters: "code words", or "" when they do.
+std::string Kinds(const val_item& counter, const val_item& limit, const val_item& step) {
+    val_item n[3] = {counter, limit, step};
+    loop_refusal r = CountingForKinds(n);
+    return r.code ? std::to_string(r.code) + " " + r.words : "";
+}
+
+TEST(LoopEnds, ALimitOrStepOfAnotherKindIsRefusedAndNamed) {
+    const char* const numbers_up_to_minute =
+        "1 domain error: a counting for of numbers counts up to a number: its limit is a minute";
+    const std::pair<std::string, std::string> cases[] = {
+        {Kinds(Int(1), Int(5), Int(1)), ""},
+        {Kinds(Float(1), Int(5), Of(TBOOL, 1)), ""},
+        {Kinds(Minute(540), Minute(600), Int(15)), ""},
+        {Kinds(Of(TDATE, 20240115), Of(TDATE, 20240117), Of(TBOOL, 1)), ""},
+        {Kinds(Of(TCHAR, 'a'), Of(TCHAR, 'c'), Int(1)), ""},  // ends by its own error
+        {Kinds(Int(1), Minute(570), Int(1)), numbers_up_to_minute},
+        {Kinds(Minute(540), Int(10), Int(1)),
+         "1 domain error: a counting for of minutes counts up to a minute: its limit is an "
+         "integer"},
+        {Kinds(Of(TDATE, 20240115), Of(TMONTH, 202402), Int(1)),
+         "1 domain error: a counting for of dates counts up to a date: its limit is a month"},
+        {Kinds(Minute(540), Minute(600), Float(1.5)),
+         "7 type error: a counting for of minutes steps by an integer, a count of minutes: its "
+         "step is a float"},
+        {Kinds(Of(TTIME, 0), Of(TTIME, 5), Of(TTIME, 1)),
+         "1 domain error: a counting for of times steps by an integer, a count of milliseconds: "
+         "its step is a time"},
+        {Kinds(Int(1), Int(5), Minute(1)),
+         "1 domain error: a counting for of numbers steps by a number: its step is a minute"},
+        {Kinds(Int(1), Int(5), Of(TSYM, 1)),
+         "1 domain error: a counting for of numbers steps by a number: its step is a symbol"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.first, c.second);
+}
+
+TEST(LoopEnds, ACounterLimitOrStepThatIsNoSingleValueIsNamed) {
+    val_item one = Int(1), two{};
+    two.type = TINT;
+    two.rank = 1;
+    two.count = 2;
+    const std::pair<std::vector<val_item>, std::string> cases[] = {
+        {{one, one, one}, ""},
+        {{two, one, one},
+         "length error: a counting for's counter must be a single value: it "
+         "holds 2 items"},
+        {{one, two, one},
+         "length error: a counting for's limit must be a single value: it holds 2 "
+         "items"},
+        // A step that is no single value is named before the counter it
+        // made one.
+        {{two, one, two},
+         "length error: a counting for's step must be a single value: it holds 2 "
+         "items"},
+    };
+    for (const auto& c : cases) {
+        loop_refusal r = CountingForShapes(c.first.data());
+        EXPECT_EQ(r.words, c.second);
+        EXPECT_EQ(r.code, c.second.empty() ? i64{0} : i64{E_LENGTH});
     }
 }
 

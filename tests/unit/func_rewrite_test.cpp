@@ -186,6 +186,65 @@ TEST(FuncRewrite, EveryRewritingNamesItsTemporariesTheSameWay) {
     EXPECT_EQ(Rewrite(body), first);
 }
 
+// A case label is read as the parser reads a literal: a time keeps its
+// colons, a date, a null, an infinity and a run of symbols are labels, not
+// statements of the entry before; a text the literals do not read whole
+// keeps its earlier reading (1:2 is the label 1 and the statement 2).
+TEST(FuncRewrite, CaseLabelsAreLiteralsOfEveryKind) {
+    const RewriteCase cases[] = {
+        {{"case (x) {", "09:00: a", "09:00:30.250: b", "}"},
+         "->(~(x)?09:00)/CS21 | a | ->L0 | CS21:->(~(x)?09:00:30.250)/CS22 | b | ->L0 | CS22: | L0: | "},
+        {{"case (x) {", "1: a", "2024.01.15: b", "0n: c", "`a`b: d", "0w _0w: e", "}"},
+         "->(~(x)?1)/CS21 | a | ->L0 | CS21:->(~(x)?2024.01.15)/CS22 | b | ->L0 | "
+         "CS22:->(~(x)?0n)/CS23 | c | ->L0 | CS23:->(~(x)?`a`b)/CS24 | d | ->L0 | "
+         "CS24:->(~(x)?0w _0w)/CS25 | e | ->L0 | CS25: | L0: | "},
+        {{"case (x) {2024.01.15T09:00:00.000: a}"},
+         "->(~(x)?2024.01.15T09:00:00.000)/CS21 | a | ->L0 | CS21: | L0: | "},
+        {{"case (x) {", "1:2", "'a:b',`c : d", "}"},
+         "->(~(x)?1)/CS21 | 2 | ->L0 | CS21:->(~(x)?'a:b',`c )/CS22 | d | ->L0 | CS22: | L0: | "},
+        // The first entry's labels, when no literal reads them, are the text
+        // before its first colon.
+        {{"case (x) {a+1: b}"}, "->(~(x)?a+1)/CS21 | b | ->L0 | CS21: | L0: | "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body[0]);
+        EXPECT_EQ(Rewrite(c.body), c.expected);
+    }
+}
+
+// An else after the entry on the line of the "{" is the case's default,
+// after a ";" or not; a second entry there is refused.
+TEST(FuncRewrite, AnElseFollowsTheEntryOnTheLineOfTheBrace) {
+    const RewriteCase cases[] = {
+        {{"case (x) {4: a; else b}", "c"}, "->(~(x)?4)/CS21 | a;  | ->L0 | CS21: | b | L0: |  | c"},
+        {{"case (x) {4: a else b}"}, "->(~(x)?4)/CS21 | a  | ->L0 | CS21: | b | L0: | "},
+        {{"case (x) {4: a; 5: b}"}, "fault at 1 code 26"},
+        {{"case (x) {4: a; else b; 5: c}"}, "fault at 1 code 26"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body[0]);
+        EXPECT_EQ(Rewrite(c.body), c.expected);
+    }
+}
+
+// The lines the version before wrote for a case it read otherwise, handed
+// back for the load's check of a file of that version: its lines this
+// version does not write, each tagged with its input line.
+TEST(FuncRewrite, TheCaseLinesTheVersionBeforeWroteAreHandedBack) {
+    Lines all = {"f", "case (x) {", "09:00: a", "2024.01.15: b", "}"};
+    zem_line* in = MakeList(all);
+    std::vector<earlier_line> earlier;
+    errchk = 0;
+    EXPECT_EQ(ZemParserNewInit(in, (i64)all.size(), nullptr, &earlier), 0);
+    eLine_free(in);
+    std::string got;
+    for (const auto& e : earlier)
+        got += (got.empty() ? "" : " | ") + std::to_string(e.tag) + " " + e.text;
+    EXPECT_EQ(got, "1 ->(~(x)?09)/CS21 | 2 00: a | 3 2024.01.15: b | 4 CS21:");
+    EXPECT_EQ(newln, 10);  // this version's lines are the ones made last
+    EXPECT_STREQ(line0->next->next->text, "->(~(x)?09:00)/CS21");
+}
+
 TEST(FuncRewrite, StructureFaultsGiveTheInputLineAndCode26) {
     const RewriteCase cases[] = {
         {{"x<-1", "break"}, "fault at 2 code 26"},

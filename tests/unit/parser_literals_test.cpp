@@ -258,4 +258,41 @@ TEST_F(ParserTest, NamesInsideAFunctionAreItsLocals) {
     EXPECT_EQ(std::string(nametable[PNode(p.out[0]).name].name), "[]IO");
 }
 
+// Where a literal ends, as the readers read it, nothing stored: a number of
+// any kind, a text, a run of symbols (the blanks after it taken); -1 where
+// none starts, -2 for a malformed one; errchk and the cursor untouched.
+TEST_F(ParserTest, TheExtentOfALiteral) {
+    const std::pair<const char*, i64> cases[] = {
+        {"09:00: x", 5},
+        {"09:00:30.250: x", 12},
+        {"2024.01.15: x", 10},
+        {"2024.01.15T09:00:00.000: x", 23},
+        {"2024.01m: x", 8},
+        {"0n: x", 2},
+        {"0nf: x", 3},
+        {"_0w: x", 3},
+        {"_3 4", 2},
+        {"1e_3: x", 4},
+        {"2j3: x", 3},
+        {"'a:''b': x", 7},
+        {"`a`b : x", 5},
+        {"`a `b: x", 5},
+        {"`a.b: x", 2},
+        {"x: y", -1},
+        {"1:2", -2},
+        {"24:00: x", -2},
+        {"'open", -2},
+    };
+    i64 lits = lstcx;
+    for (const auto& c : cases) {
+        std::string text = c.first;
+        errchk = 0;
+        cursor = 99;
+        EXPECT_EQ(LiteralEnd(text.data(), 0), c.second) << c.first;
+        EXPECT_EQ(errchk, 0) << c.first;
+        EXPECT_EQ(cursor, 99) << c.first;
+    }
+    EXPECT_EQ(lstcx, lits);  // no constant made
+}
+
 }  // namespace
