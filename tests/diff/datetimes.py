@@ -31,10 +31,10 @@ import argparse
 import concurrent.futures
 import datetime
 import random
-import subprocess
 import sys
 
-MARK = "@@case"
+from folds import outputs  # each case printed whole, []PP 17, by a marker
+
 DAY_MS = 86400000
 FIRST = datetime.date(1900, 1, 1)
 LAST = datetime.date(2100, 12, 31)
@@ -288,21 +288,6 @@ def make_case(r):
 
 # ---- running ---------------------------------------------------------------------------
 
-def outputs(zem, cases):
-    lines = ["[]PP<-17"]
-    for i, c in enumerate(cases):
-        lines += [f"'{MARK} {i}'", f"[]<-{c.text}"]
-    proc = subprocess.run([zem], input="".join(l + "\n" for l in lines).encode("latin-1"),
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=1200)
-    if proc.returncode != 0 or proc.stderr:
-        raise SystemExit(f"{zem} failed: exit {proc.returncode}\n{proc.stderr.decode()[:2000]}")
-    out = {}
-    for block in proc.stdout.decode("latin-1").split(MARK + " ")[1:]:
-        head, _, body = block.partition("\n")
-        out[int(head)] = body.replace("Bye.", "").strip()
-    return out
-
-
 def agrees(case, got):
     """Whether a case's output is the model's: its printed value, or the
     first line of its refusal."""
@@ -319,7 +304,7 @@ def run(zem, count, seed, old=None):
     cases = [make_case(r) for _ in range(count)]
     zems = [zem] + ([old] if old else [])
     with concurrent.futures.ThreadPoolExecutor(2) as ex:
-        outs = list(ex.map(lambda z: outputs(z, cases), zems))
+        outs = list(ex.map(lambda z: outputs(z, [c.text for c in cases]), zems))
     bad = []
     for i, c in enumerate(cases):
         got = outs[0].get(i, "")
