@@ -85,7 +85,7 @@ const DayTables& DayTable();
 
 // The day number of a packed date, or 0 where it is no valid date.
 inline i64 DayOfDate(const DayTables& t, i64 x) {
-    uint64_t at = (uint64_t)(x - FIRST_DATE);
+    uint64_t at = (uint64_t)x - FIRST_DATE;
     return at <= (uint64_t)(LAST_DATE - FIRST_DATE) ? t.day[at] : 0;
 }
 

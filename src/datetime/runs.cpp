@@ -22,7 +22,7 @@ constexpr i64 FIRST_MONTH = DSTA * 100 + 1, LAST_MONTH = DSED * 100 + 12;
 constexpr i64 MONTH_COUNT = (DSED - DSTA + 1) * 12;
 
 // Whether x lies within -reach..reach (the null never does).
-inline bool within(i64 x, i64 reach) { return (uint64_t)(x + reach) <= (uint64_t)(2 * reach); }
+inline bool within(i64 x, i64 reach) { return (uint64_t)x + reach <= (uint64_t)(2 * reach); }
 
 // The pairs of n: fast(x, y, &out[i]) works out the pair of x, an element
 // of the one operand, and y, of the other, or gives false, and slow(x, y,
@@ -60,7 +60,7 @@ inline i64 sign_of(i64 code) { return code == FC_SUBTRACT ? -1 : 1; }
 // The count of months from 1900.01m (0) of a packed month, or -1 where it
 // is no valid month. Within the valid ones it divides as 32 bits.
 inline i64 month_count(i64 v) {
-    if ((uint64_t)(v - FIRST_MONTH) > (uint64_t)(LAST_MONTH - FIRST_MONTH)) return -1;
+    if ((uint64_t)v - FIRST_MONTH > (uint64_t)(LAST_MONTH - FIRST_MONTH)) return -1;
     uint32_t year = (uint32_t)v / 100;
     i64 month = v - (i64)year * 100;
     if ((uint64_t)(month - 1) >= 12) return -1;
@@ -96,7 +96,7 @@ inline double as_millis(i64 days, i64 ms) { return (double)(days * MSDAYI + ms);
 // moved by a count within one period, wrapped into the day.
 template <i64 P>
 inline bool clock_moved(i64 v, i64 m, i64* out) {
-    if ((uint64_t)v >= (uint64_t)P || !within(m, P)) return false;
+    if ((uint64_t)v >= (uint64_t)P) return false;
     i64 r = v + m;
     r += r < 0 ? P : 0;
     r -= r >= P ? P : 0;
@@ -109,7 +109,8 @@ i64 clock_shifts(i64 code, i64 type, i64 n, const i64* v, bool vs, const i64* k,
                  i64* out) {
     i64 sign = sign_of(code);
     return each_pair(
-        n, v, vs, k, ks, out, [=](i64 x, i64 m, i64* o) { return clock_moved<P>(x, sign * m, o); },
+        n, v, vs, k, ks, out,
+        [=](i64 x, i64 m, i64* o) { return within(m, P) && clock_moved<P>(x, sign * m, o); },
         [=](i64 x, i64 m, i64* o) { return amtime0(code, type, x, m, o); });
 }
 
@@ -120,7 +121,7 @@ i64 month_shifts(i64 code, i64 n, const i64* v, bool vs, const i64* k, bool ks, 
     // whole years added to the months moved keep them positive for the division
     constexpr i64 LIFT = DSED - DSTA + 2;
     auto fast = [=](i64 x, i64 m, i64* o) {
-        if ((uint64_t)(x - FIRST_MONTH) > (uint64_t)(LAST_MONTH - FIRST_MONTH) ||
+        if ((uint64_t)x - FIRST_MONTH > (uint64_t)(LAST_MONTH - FIRST_MONTH) ||
             !within(m, MONTH_COUNT))
             return false;
         uint32_t year = (uint32_t)x / 100;
