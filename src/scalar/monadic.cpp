@@ -134,7 +134,7 @@ static bool nulls_alone(i64 n, const i64* x) {
     return n > 0;
 }
 
-// The result slot made of the operand's shape, of type and count n.
+// The result slot given the operand's shape and count, and a type.
 static i64 result_like(i64 res, const sopnd* R, i64 type) {
     ttyp = type;
     vtable[res].type = type;
@@ -173,6 +173,7 @@ i64 PfScalar0(i64 code, i64 res, i64 rc, i64 rv) {
     if (code == FC_FACTORIAL && type == TCPLX) return errchk = E_NOT_BUILT;
     if (isinttype(type) && keeps_integers(code)) return errchk = int_monadic(code, res, &R);
     i64 n = R.d.count;
+    bool ints = isinttype(type) && !(gives_floats(code) && nulls_alone(n, (const i64*)R.p));
     bool cplx = type == TCPLX;
     const double* x = nullptr;
     if (!cplx) {
@@ -183,7 +184,6 @@ i64 PfScalar0(i64 code, i64 res, i64 rc, i64 rv) {
     }
     const complex2* z = cplx ? sopnd_complex(&R) : nullptr;
     if (cplx && !z && n > 0) return errchk;
-    bool ints = isinttype(type) && !(gives_floats(code) && nulls_alone(n, (const i64*)R.p));
     if (result_like(res, &R, cplx ? TCPLX : TFLOAT)) return errchk;
     // The allocation may have moved the operand's own data.
     sopnd_refresh(&R);
