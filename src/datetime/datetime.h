@@ -53,10 +53,41 @@ int checkDT(i64 type, const i64* fields);
 bool ValidTemporal(i64 type, i64 value, i64* fields);
 // The same for a datetime, into seven fields.
 bool ValidInstant(double value, i64* fields);
+// Leap years among 1..y (proleptic Gregorian), floor division for y < 1.
+constexpr i64 LeapsUpTo(i64 y) {
+    auto fdiv = [](i64 a, i64 b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); };
+    return fdiv(y, 4) - fdiv(y, 100) + fdiv(y, 400);
+}
 // Day number of year, month, day in fields[0..2]; 1900-01-01 is day 1.
 i64 trandate(const i64* fields);
 // The packed date (yyyymmdd) of a day number; inverse of trandate.
 i64 retrandate(i64 n);
+
+// ---- day numbers by table ----------------------------------------------------
+// The whole-array arithmetic reads day numbers from tables rather than
+// counting them: by packed word from the first valid date to the last, its
+// day number (0 where the word is no valid date: 8 MB, of which the pages
+// of the valid dates, some 1.6 MB, are ever touched); and by day number,
+// the packed date.
+
+constexpr i64 FIRST_DATE = DSTA * 10000 + 101;  // 1900.01.01 packed
+constexpr i64 LAST_DATE = DSED * 10000 + 1231;  // 2100.12.31 packed
+constexpr i64 LASTDAY =                         // its day number
+    (DSED - DSTA + 1) * 365 + LeapsUpTo(DSED) - LeapsUpTo(DSTA - 1);
+constexpr i64 MSDAYI = 86400000;  // milliseconds per day, as an integer
+
+struct DayTables {
+    int32_t day[LAST_DATE - FIRST_DATE + 1];  // by packed date - FIRST_DATE
+    int32_t date[LASTDAY + 1];                // by day number; entry 0 unused
+};
+// The tables, filled on first use.
+const DayTables& DayTable();
+
+// The day number of a packed date, or 0 where it is no valid date.
+inline i64 DayOfDate(const DayTables& t, i64 x) {
+    uint64_t at = (uint64_t)x - FIRST_DATE;
+    return at <= (uint64_t)(LAST_DATE - FIRST_DATE) ? t.day[at] : 0;
+}
 
 // ---- text forms -------------------------------------------------------------
 
@@ -93,6 +124,17 @@ i64 amtime0E(i64 code, i64 n, double* out, double v);
 i64 amtime1(i64 type, i64 a, i64 b, i64* out);
 // a - b of two datetimes in milliseconds; always 0.
 i64 amtime1E(double* out, double a, double b);
+
+// The same over n pairs, each operand a run of n elements or a single one
+// (vs, ks, as, bs) paired with every element of the other: one pass, the
+// pairs whose result stays in range without the fields, the others
+// through the routines above. 0, or MERR_FAIL (also in merr) when a pair
+// failed; out then holds no result.
+i64 TemporalShifts(i64 code, i64 type, i64 n, const i64* v, bool vs, const i64* k, bool ks,
+                   i64* out);
+i64 InstantShifts(i64 code, i64 n, const double* v, bool vs, const i64* k, bool ks, double* out);
+i64 TemporalDiffs(i64 type, i64 n, const i64* a, bool as, const i64* b, bool bs, i64* out);
+i64 InstantDiffs(i64 n, const double* a, bool as, const double* b, bool bs, double* out);
 
 // ---- spare routines -----------------------------------------------------------
 

@@ -1,5 +1,5 @@
 // Packing, splitting and validation of temporal values, and the day count
-// used by date arithmetic.
+// used by date arithmetic, counted and by table.
 #include "datetime/datetime.h"
 
 #include <cmath>
@@ -111,15 +111,9 @@ bool ValidInstant(double value, i64* fields) {
     return std::isfinite(value) && checkDT(TDATETIME, fields);
 }
 
-// Leap years among 1..y (proleptic Gregorian), floor division for y < 1.
-static i64 leapsupto(i64 y) {
-    auto fdiv = [](i64 a, i64 b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); };
-    return fdiv(y, 4) - fdiv(y, 100) + fdiv(y, 400);
-}
-
 i64 trandate(const i64* f) {
     i64 year = f[0], month = f[1], day = f[2];
-    i64 n = (year - 1900) * 365 + leapsupto(year - 1) - leapsupto(1899);
+    i64 n = (year - DSTA) * 365 + LeapsUpTo(year - 1) - LeapsUpTo(DSTA - 1);
     for (i64 m = 1; m < month && m <= 12; m++) n += monthday[m];
     if (month > 2 && isleap(year)) n += 1;
     return n + day;
@@ -146,4 +140,23 @@ i64 retrandate(i64 n) {
     i64 month = 1;
     while (month < 12 && rest > daysinmonth(year, month)) rest -= daysinmonth(year, month++);
     return year * 10000 + month * 100 + rest;
+}
+
+// The day tables walk the calendar once, day by day, on first use; the
+// words between the valid dates stay 0.
+static DayTables day_tables;
+static bool day_tables_filled = false;
+
+const DayTables& DayTable() {
+    if (day_tables_filled) return day_tables;
+    i64 day = 0;
+    for (i64 year = DSTA; year <= DSED; year++)
+        for (i64 month = 1; month <= 12; month++)
+            for (i64 d = 1; d <= daysinmonth(year, month); d++) {
+                i64 date = year * 10000 + month * 100 + d;
+                day_tables.date[++day] = (int32_t)date;
+                day_tables.day[date - FIRST_DATE] = (int32_t)day;
+            }
+    day_tables_filled = true;
+    return day_tables;
 }

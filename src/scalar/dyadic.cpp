@@ -105,25 +105,21 @@ static i64 date_type(i64 code, i64 lt, i64 rt) {
     return T;
 }
 
-// Every pair goes through the temporal arithmetic; any failing pair fails the call.
+// The temporal arithmetic of every pair; any failing pair fails the call.
 static i64 date_loop(i64 code, i64 n, const sopnd* l, const sopnd* r, void* out) {
-    i64 lt = l->d.type, rt = r->d.type, bad = 0;
+    i64 lt = l->d.type, rt = r->d.type, bad;
     const i64* xi = (const i64*)l->p;
     const i64* yi = (const i64*)r->p;
     const double* xf = (const double*)l->p;
     const double* yf = (const double*)r->p;
     i64* oi = (i64*)out;
     double* of = (double*)out;
-    for (i64 i = 0; i < n; i++) {
-        i64 a = at(l, i), b = at(r, i);
-        if (lt == TDATETIME && rt == TDATETIME) amtime1E(&of[i], xf[a], yf[b]);
-        else if (lt == TDATETIME) amtime0E(code, yi[b], &of[i], xf[a]);
-        else if (rt == TDATETIME) amtime0E(code, xi[a], &of[i], yf[b]);
-        else if (isdate(lt) && isdate(rt)) amtime1(lt, xi[a], yi[b], &oi[i]);
-        else if (isdate(lt)) amtime0(code, lt, xi[a], yi[b], &oi[i]);
-        else amtime0(code, rt, yi[b], xi[a], &oi[i]);
-        if (merr != 0) bad = merr;
-    }
+    if (lt == TDATETIME && rt == TDATETIME) bad = InstantDiffs(n, xf, l->one, yf, r->one, of);
+    else if (lt == TDATETIME) bad = InstantShifts(code, n, xf, l->one, yi, r->one, of);
+    else if (rt == TDATETIME) bad = InstantShifts(code, n, yf, r->one, xi, l->one, of);
+    else if (isdate(lt) && isdate(rt)) bad = TemporalDiffs(lt, n, xi, l->one, yi, r->one, oi);
+    else if (isdate(lt)) bad = TemporalShifts(code, lt, n, xi, l->one, yi, r->one, oi);
+    else bad = TemporalShifts(code, rt, n, yi, r->one, xi, l->one, oi);
     return bad ? E_DATETIME_VALUE : E_OK;
 }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 bool NarrowsToInt(double x) {
-    return !std::isnan(x) && std::fabs(x) <= 2147483647.0 && x == std::trunc(x);
+    return !std::isnan(x) && std::fabs(x) <= (double)NARROW_MAX && x == std::trunc(x);
 }
 
 // What the elements of a float value are, in one pass that stops at the

@@ -298,7 +298,9 @@ void CleanVT();
 
 // ---- type demotion and tolerant comparison ----------------------------------
 
-// A double IntV narrows to an integer: a number, whole, within 32 bits.
+// The largest magnitude of a whole float that IntV narrows to an integer.
+constexpr i64 NARROW_MAX = 2147483647;
+// A double IntV narrows to an integer: a number, whole, within NARROW_MAX.
 bool NarrowsToInt(double x);
 i64 IntV(i64 cidx, i64 vidx);
 // IntV of value slot vidx holding a result folded from integers, in which a

@@ -21,7 +21,9 @@ the forms:
   operands); a null gives the null in every function but maximum and
   minimum, where the integer null is the smallest integer: the integer
   null where the result is an integer (or narrows to integers from integer
-  operands), else the float null;
+  operands), else the float null; a monadic function whose results are
+  floats (reciprocal, exponential, logarithm, pi times) gives the float null
+  of integer nulls alone;
 - each applies the scalar function to one-element vectors;
 - the operators (outer and inner product, reduce, scan) compute sums,
   differences, products and quotients in floats, and maximum, minimum,
@@ -739,9 +741,15 @@ def mon_kernel(f, x):
     raise AssertionError(f)
 
 
+# The monadic functions whose results are floats: of integer nulls alone,
+# the float null.
+FLOAT_MONADIC = ("%", "*.", "%.", "@")
+
+
 def monadic(f, v):
     """f of a vector at the top level: every element widened to a double,
-    the result narrowed, an integer operand's nulls with the integers."""
+    the result narrowed, an integer operand's nulls with the integers but
+    where they are all it holds and the function's results are floats."""
     s = f[1:]
     if s == "|." and v.kind == "float":
         raise Refused("domain error")
@@ -752,7 +760,9 @@ def monadic(f, v):
             raise Unmodelled()  # a complex logarithm
         if s == "|." and x < 0 and x != INT_NULL:
             raise Refused("domain error")
-    return narrow([mon_kernel(f, dbl(x)) for x in v.items], nulls=v.kind == "int")
+    nulls_alone = all(x == INT_NULL for x in v.items) and s in FLOAT_MONADIC
+    ints = v.kind == "int" and not nulls_alone
+    return narrow([mon_kernel(f, dbl(x)) for x in v.items], nulls=ints)
 
 
 # ---- where an integer becomes a float ------------------------------------------------
