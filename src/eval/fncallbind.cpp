@@ -276,7 +276,7 @@ i64 BindCall(i64 row, i64 level, call_frame* frame) {
     i64 top = lststkx;
     frame->io = bind(row);
     if (errchk) return errchk;
-    siframe[level] = {1, top, frame->base};
+    siframe[level] = {FRAME_OWN, top, frame->base};
     header_slots(p, functable[row], frame);
     return 0;
 }
@@ -311,11 +311,15 @@ void Rslocvx1(i64 slot) {
 
 // Drops level `level` to make room: the levels above it, up to `live`
 // (exclusive), move down one, and the line driver follows them. A call's
-// frame stays bound, and the call above it, of the same line, unbinds it
-// with its own.
+// frames stay bound, and the call above it, of the same line, unbinds them
+// with its own; a call above that bound none (its line does not parse)
+// holds them alone.
 static void drop_level(i64 level, i64 live) {
-    if (sitable[level].row >= 0 && siframe[level].bound && level + 1 < live)
+    if (sitable[level].row >= 0 && siframe[level].bound && level + 1 < live) {
+        i64 above = siframe[level + 1].bound == FRAME_OWN ? FRAME_OWN : FRAME_BELOW;
         siframe[level + 1] = siframe[level];
+        siframe[level + 1].bound = above;
+    }
     for (i64 i = level + 1; i < live; i++) {
         sitable[i - 1] = sitable[i];
         siframe[i - 1] = siframe[i];
@@ -354,7 +358,7 @@ static void unbind_levels(i64 from, i64 to) {
             break;
         }
     }
-    for (i64 s = from; s <= to; s++) siframe[s].bound = 0;
+    for (i64 s = from; s <= to; s++) siframe[s].bound = FRAME_NONE;
 }
 
 void SiUnwind(i64 level) {
