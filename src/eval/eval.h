@@ -326,9 +326,10 @@ void SiLevelGone(i64 s);
 // gone to make room, lowest first: a workspace file carries them, so that a
 // loaded session makes room as the saving one would (linedriver.cpp).
 std::vector<i64> SiCallBases();
-// After a load: the lines of the state indicator read, each beginning at an
-// immediate line's entry or at one of the levels calls lists (lowest
-// first). Their parse records go once nothing of them stands.
+// After a load: the lines of the state indicator read whose calls stand,
+// each beginning at an immediate line's entry with a call above it or at
+// one of the levels calls lists (lowest first). Their parse records go once
+// no call stands.
 void SiLinesLoaded(const std::vector<i64>& calls);
 // Unwinds the state indicator down to (and including) entry `level`: the
 // frames those levels bound are popped and their locals released. When the

@@ -1,5 +1,6 @@
 // The line driver: cuts a line into statements, runs or records each one,
 // prints values, and shows a failing line with a caret under the error.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -81,18 +82,19 @@ std::vector<i64> SiCallBases() {
     return calls;
 }
 
-// The records of the lines loaded are not told apart: each line's mark is
+// The lines loaded are those whose calls stand, as this session keeps
+// them: each begins at its own entry with its first call above it, or at
+// a call listed. Their records are not told apart: each line's mark is
 // where the tables stand after the load, so that it gives back only what
-// later lines made, and the records read go once none of them stands
+// later lines made, and the records read go once no call stands
 // (ReleaseClearedLines).
 void SiLinesLoaded(const std::vector<i64>& calls) {
     nsuspended = 0;
     parse_mark now = ParseMark();
-    size_t k = 0;
+    auto listed = [&](i64 s) { return std::binary_search(calls.begin(), calls.end(), s); };
     for (i64 s = 0; s <= sidx && nsuspended < SUSPENDED_MAX; s++) {
-        while (k < calls.size() && calls[k] < s) k++;
-        bool call_base = k < calls.size() && calls[k] == s;
-        if (sitable[s].row < 0 || call_base) suspended[nsuspended++] = {s, now};
+        bool own = sitable[s].row < 0 && s < sidx && sitable[s + 1].row >= 0 && !listed(s + 1);
+        if (own || listed(s)) suspended[nsuspended++] = {s, now};
     }
 }
 

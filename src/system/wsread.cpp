@@ -445,7 +445,6 @@ i64 WsRead(FILE* fp) {
         ClearAfterFailure();
         return rc;
     }
-    SiLinesLoaded(w.t.bases);
     // A trace whose lines cannot be checked is not shown.
     if (!WsTraceShown(WsLive())) tracenum = -1;
     FreshFunctions();
@@ -453,5 +452,6 @@ i64 WsRead(FILE* fp) {
     // Entries the saving process had not given back yet (an older file).
     GlobalsMayHoldNothing();
     GiveBackNames();
+    SiLinesLoaded(w.t.bases);
     return 0;
 }

@@ -57,6 +57,13 @@ SESSIONS = {
         FAILING + SOUND + ["g 1"] * 200,
         [")SI", "g 1", "g 1", ")SI", "->", "->", "g 1", "f0 1", ")SI"] + CLEARED
         + ["g 1", ")SI"]),
+    # Failed lines that made no call, and lines whose calls were unwound
+    # by ->, among lines whose calls stand: the parse records each keeps
+    # go when the same line clears in both ()INDEX between the steps).
+    "failed lines beside suspended calls, their records": (
+        FAILING + SOUND + ["1+'a'", "g 1", "1 2+1 2 3", "f0 1", "->", "g 2", "->", "->"],
+        [")SI", ")INDEX", "->", "->", "f0 3", ")INDEX", "->", "->", "->", "->", "1+1", ")INDEX",
+         "->", "2+2", ")INDEX", ")SI"] + CLEARED),
     # The names calls bind run out: a recursion beside one left suspended
     # by a recursion of its own.
     "the names calls bind full beside a recursion": (
