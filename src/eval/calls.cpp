@@ -49,7 +49,7 @@ i64 copy_arguments(i64 row, const call_frame& fr, const Arg& l, const Arg& r) {
 // Gives back the frame of a call that ends, at the level above depth.
 void leave(i64 caller, i64 row, i64 depth) {
     SetNodeValue(caller, row, 2);
-    siframe[sidx + depth + 1].bound = 0;
+    siframe[sidx + depth + 1].bound = FRAME_NONE;
     depest = depth;
 }
 
@@ -68,7 +68,7 @@ i64 give_back(i64 caller, i64 row, i64 depth, i64 code) {
     depest = depth + 1;
     i64 at = sidx + depest;
     sitable[at] = {caller, line};
-    siframe[at] = {0, lststkx, lstvxend};
+    siframe[at] = {FRAME_NONE, lststkx, lstvxend};
     errchk = 0;
     if (!f.parsed) {
         // The body's names are the function's own even when the call comes

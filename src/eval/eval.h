@@ -6,6 +6,7 @@
 // system/toplevel.h.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "values/values.h"
 
@@ -298,12 +299,18 @@ i64 CallSingles(i64 row, const val_item* l, const val_item* r, val_item* out, i6
 
 // ---- call frames of defined functions (fncallbind.cpp) -----------------------
 // What each state-indicator entry of a function level bound: whether it
-// pushed a frame, the binding-stack top and the lowest local slot before it.
-// "->" and )SIC unwind exactly these. A frame mark's slot word holds the
-// lowest local slot before the frame, so unbinding gives back exactly the
-// frame's locals.
+// holds frames, the binding-stack top and the lowest local slot before
+// them. "->" and )SIC unwind exactly these. A frame mark's slot word holds
+// the lowest local slot before the frame, so unbinding gives back exactly
+// the frame's locals.
+//
+// A level holds no frame (FRAME_NONE); or the frame its call bound, and
+// below it those of the calls of its line that went to make room
+// (FRAME_OWN); or only those, its call having failed before it bound one
+// (FRAME_BELOW: a call that stopped at a line that does not parse).
+enum : i64 { FRAME_NONE = 0, FRAME_OWN = 1, FRAME_BELOW = 2 };
 struct si_frame {
-    i64 bound;
+    i64 bound;  // FRAME_NONE, FRAME_OWN or FRAME_BELOW
     i64 stack;
     i64 vxend;
 };
@@ -326,6 +333,15 @@ i64 SiMakeRoom(i64 n);
 // one when it went.
 bool SiLevelMayGo(i64 s);
 void SiLevelGone(i64 s);
+// The levels at which suspended lines begin with a call, their own entry
+// gone to make room, lowest first: a workspace file carries them, so that a
+// loaded session makes room as the saving one would (linedriver.cpp).
+std::vector<i64> SiCallBases();
+// After a load: the lines of the state indicator read whose calls stand,
+// each beginning at an immediate line's entry with a call above it or at
+// one of the levels calls lists (lowest first). Their parse records go once
+// no call stands.
+void SiLinesLoaded(const std::vector<i64>& calls);
 // Unwinds the state indicator down to (and including) entry `level`: the
 // frames those levels bound are popped and their locals released. When the
 // indicator is then empty every remaining frame and local goes too.

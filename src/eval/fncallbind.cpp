@@ -183,25 +183,31 @@ void restore(i64 top, i64 vxend) {
 }
 
 // The stack full of a line that finds too little room where suspended
-// calls hold `held` of the `most` places (what: of what) it needs:
-// E_STACK_FULL, its words saying so and that )SIC clears them.
-i64 suspended_hold(i64 held, i64 most, const char* what) {
-    char words[200];
+// calls hold `held` of the `most` places (what: of what) and the running
+// line takes `own` of them: E_STACK_FULL, its words saying what holds them
+// and that )SIC frees what the suspended calls hold.
+i64 suspended_hold(i64 own, i64 held, i64 most, const char* what) {
+    char line[64] = "";
+    if (own > 0)
+        std::snprintf(line, sizeof line, "the running line takes %lld and ",
+                      static_cast<long long>(own));
+    char words[240];
     std::snprintf(words, sizeof words,
-                  "stack full: suspended calls hold %lld of the %lld %s ()SI lists them, "
-                  ")SIC clears them)",
-                  static_cast<long long>(held), static_cast<long long>(most), what);
+                  "stack full: %ssuspended calls hold %lld of the %lld %s ()SI lists them, "
+                  ")SIC frees what they hold)",
+                  line, static_cast<long long>(held), static_cast<long long>(most), what);
     return errchk = ErrSay(E_STACK_FULL, words);
 }
 
 // The refusal of a frame of `entries` words. Where the frames of suspended
-// calls hold what the running line needs, the words say how many they hold
-// and what frees them; a line that runs out by its own frames gets the
-// plain stack full.
+// calls hold what the running line needs, the words say how many they hold,
+// how many the line's own frames take, and what frees the former; a line
+// that runs out by its own frames gets the plain stack full.
 i64 frames_full(i64 entries) {
     i64 held = siframe[sidx + 1].stack + 1;  // below the running line's first frame
-    if (held <= 0 || lststkx - held + entries >= DFXSIZE) return errchk = E_STACK_FULL;
-    return suspended_hold(held, DFXSIZE, "names calls can bind at once");
+    i64 own = lststkx + 1 - held;
+    if (held <= 0 || own + entries > DFXSIZE) return errchk = E_STACK_FULL;
+    return suspended_hold(own, held, DFXSIZE, "names calls can bind at once");
 }
 
 // Whether a call finds room for its frame; errchk when not.
@@ -276,7 +282,7 @@ i64 BindCall(i64 row, i64 level, call_frame* frame) {
     i64 top = lststkx;
     frame->io = bind(row);
     if (errchk) return errchk;
-    siframe[level] = {1, top, frame->base};
+    siframe[level] = {FRAME_OWN, top, frame->base};
     header_slots(p, functable[row], frame);
     return 0;
 }
@@ -311,11 +317,15 @@ void Rslocvx1(i64 slot) {
 
 // Drops level `level` to make room: the levels above it, up to `live`
 // (exclusive), move down one, and the line driver follows them. A call's
-// frame stays bound, and the call above it, of the same line, unbinds it
-// with its own.
+// frames stay bound, and the call above it, of the same line, unbinds them
+// with its own; a call above that bound none (its line does not parse)
+// holds them alone.
 static void drop_level(i64 level, i64 live) {
-    if (sitable[level].row >= 0 && siframe[level].bound && level + 1 < live)
+    if (sitable[level].row >= 0 && siframe[level].bound && level + 1 < live) {
+        i64 above = siframe[level + 1].bound == FRAME_OWN ? FRAME_OWN : FRAME_BELOW;
         siframe[level + 1] = siframe[level];
+        siframe[level + 1].bound = above;
+    }
     for (i64 i = level + 1; i < live; i++) {
         sitable[i - 1] = sitable[i];
         siframe[i - 1] = siframe[i];
@@ -324,14 +334,15 @@ static void drop_level(i64 level, i64 live) {
     SiLevelGone(level);
 }
 
-// The refusal of n more levels when none may go. Where the levels of
+// The refusal of n more levels when none may go, the running line taking
+// n - 1 already (its own entry and its calls). Where the levels of
 // suspended lines hold what the running line needs, the words say how many
-// they hold and what frees them; a line that runs out by its own depth
-// gets the plain stack full.
+// they hold, how many the line takes, and what frees the former; a line
+// that runs out by its own depth gets the plain stack full.
 static i64 state_indicator_full(i64 n) {
     i64 held = sidx + 1;
     if (held <= 0 || n > SITSIZE) return E_STACK_FULL;
-    return suspended_hold(held, SITSIZE, "levels of the state indicator");
+    return suspended_hold(n - 1, held, SITSIZE, "levels of the state indicator");
 }
 
 i64 SiMakeRoom(i64 n) {
@@ -354,7 +365,7 @@ static void unbind_levels(i64 from, i64 to) {
             break;
         }
     }
-    for (i64 s = from; s <= to; s++) siframe[s].bound = 0;
+    for (i64 s = from; s <= to; s++) siframe[s].bound = FRAME_NONE;
 }
 
 void SiUnwind(i64 level) {

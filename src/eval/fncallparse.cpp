@@ -48,7 +48,7 @@ i64 record_line(i64 row, i64 line, std::string& text, i64 io, i64 ask) {
 
 i64 fail_at(i64 row, i64 depth, i64 line) {
     sitable[sidx + depth] = {row, line};
-    siframe[sidx + depth].bound = 0;
+    siframe[sidx + depth].bound = FRAME_NONE;
     return errchk;
 }
 

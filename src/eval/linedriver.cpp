@@ -1,5 +1,6 @@
 // The line driver: cuts a line into statements, runs or records each one,
 // prints values, and shows a failing line with a caret under the error.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -71,6 +72,32 @@ static bool cleared(const suspended_line& l) {
     return l.base > sidx || (l.base == sidx && (sidx < 0 || sitable[sidx].row < 0));
 }
 
+std::vector<i64> SiCallBases() {
+    std::vector<i64> calls;
+    for (size_t i = 0; i < nsuspended; i++) {
+        i64 base = suspended[i].base;
+        if (cleared(suspended[i]) || sitable[base].row < 0) continue;
+        if (calls.empty() || calls.back() < base) calls.push_back(base);
+    }
+    return calls;
+}
+
+// The lines loaded are those whose calls stand, as this session keeps
+// them: each begins at its own entry with its first call above it, or at
+// a call listed. Their records are not told apart: each line's mark is
+// where the tables stand after the load, so that it gives back only what
+// later lines made, and the records read go once no call stands
+// (ReleaseClearedLines).
+void SiLinesLoaded(const std::vector<i64>& calls) {
+    nsuspended = 0;
+    parse_mark now = ParseMark();
+    auto listed = [&](i64 s) { return std::binary_search(calls.begin(), calls.end(), s); };
+    for (i64 s = 0; s <= sidx && nsuspended < SUSPENDED_MAX; s++) {
+        bool own = sitable[s].row < 0 && s < sidx && sitable[s + 1].row >= 0 && !listed(s + 1);
+        if (own || listed(s)) suspended[nsuspended++] = {s, now};
+    }
+}
+
 void ReleaseClearedLines() {
     while (nsuspended > 0 && cleared(suspended[nsuspended - 1]))
         ParseRelease(suspended[--nsuspended].mark);
@@ -121,7 +148,7 @@ static i64 run_line(char* text, i64 length) {
     sitable[sidx + 1] = {-1, 0};
     // An immediate line binds nothing; its frame must not keep what an
     // earlier call left at this level (a saved workspace carries it).
-    siframe[sidx + 1] = {0, lststkx, lstvxend};
+    siframe[sidx + 1] = {FRAME_NONE, lststkx, lstvxend};
     traceflag = 0;
     errchk = 0;
     parse_mark mark = ParseMark();

@@ -278,7 +278,7 @@ bool CallStateSound(const WsTables& t) {
         const si_frame& f = t.frames[s];
         if (row != -1 && !Within(row, FIRSTFN, t.lastrow)) return false;
         // What a level bound is given back when it is unwound.
-        if (!Within(f.bound, 0, 1)) return false;
+        if (!Within(f.bound, FRAME_NONE, FRAME_BELOW)) return false;
         if (f.bound && (!Within(f.stack, -1, t.laststack) || !Within(f.vxend, t.vxend, SYSTART)))
             return false;
     }
@@ -287,6 +287,13 @@ bool CallStateSound(const WsTables& t) {
         bool ok = e.name == -1 ? Within(e.slot, t.vxend, SYSTART)
                                : Within(e.name, 0, t.lastname) && isnamedslot(e.slot);
         if (!ok) return false;
+    }
+    // A line that begins with a call begins at a level of a call, each above
+    // the one before.
+    for (size_t k = 0; k < t.bases.size(); k++) {
+        i64 s = t.bases[k];
+        if (!Within(s, k > 0 ? t.bases[k - 1] + 1 : 0, t.lastsi) || t.si[s].row < FIRSTFN)
+            return false;
     }
     return t.tracenum < 3 || Within(t.traces[0], FIRSTFN, t.lastrow);
 }
@@ -363,9 +370,10 @@ bool OwnFrameSound(const WsTables& t, i64 row, i64 end, i64 locals) {
 // The binding stack holds the frames of the suspended calls, each whole,
 // their locals taking the local slots, each once, from the top down. Each
 // bound level's frames begin at a mark, in the order of the levels: its
-// call's own, and below it those of the calls of its line that went from
-// the state indicator to make room. (Frames below the first level's are
-// those of lines an earlier version let fall off the indicator whole.)
+// call's own (FRAME_OWN), and below it those of the calls of its line that
+// went from the state indicator to make room. (Frames below the first
+// level's are those of lines an earlier version let fall off the indicator
+// whole.)
 bool FramesSound(const WsTables& t) {
     // Each frame: its mark, its last word, and the lowest slot of its locals.
     struct frame {
@@ -401,7 +409,7 @@ bool FramesSound(const WsTables& t) {
         i64 end = i + 1 < levels.size() ? t.frames[levels[i + 1]].stack : t.laststack;
         while (at + 1 != frames.end() && (at + 1)->mark <= end) at++;
         const si_entry& level = t.si[levels[i]];
-        if (level.kept == SI_OWN &&
+        if (f.bound == FRAME_OWN && level.kept == SI_OWN &&
             !OwnFrameSound(t, level.row, at->end, t.stack[at->mark].slot - at->low))
             return false;
     }
@@ -436,6 +444,7 @@ WsTables WsLive() {
     t.laststack = lststkx;
     t.traces = traces;
     t.tracenum = tracenum;
+    t.bases = SiCallBases();
     t.slots = vtable;
     t.consts = ctable;
     t.lastvar = lstvx;
@@ -454,11 +463,13 @@ bool WsSlotsFit(i64 last, i64 locals) {
 bool WsTablesSound(const WsTables& t, bool texts) {
     if (t.lasttnam >= 0 && t.tnam[t.lasttnam] != 0) return false;
     if (!LocalNamesSound(t) || !GlobalNamesSound(t) || !ParseRecordsSound(t) ||
-        !CallStateSound(t) || !FramesSound(t))
+        !CallStateSound(t))
         return false;
+    // The rows first: the frames' check reads the headers of the rows of
+    // suspended calls, whose words must be bounded before it counts with them.
     for (i64 r = FIRSTFN; r <= t.lastrow; r++)
         if (!RowSound(t, r)) return false;
-    if (!HeadersApart(t)) return false;
+    if (!FramesSound(t) || !HeadersApart(t)) return false;
     for (i64 r = FIRSTFN; r <= t.lastrow && texts; r++)
         if (!TextSound(t, r)) return false;
     return LevelLinesSound(t);

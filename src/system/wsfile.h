@@ -152,6 +152,10 @@ struct WsTables {
     i64 laststack;
     const i64* traces;
     i64 tracenum;
+    // The levels at which suspended lines begin with a call, lowest first
+    // (SiCallBases): the file holds them after the print targets, and only
+    // when there are any.
+    std::vector<i64> bases;
     val_item* slots;   // VTSIZE value slots
     val_item* consts;  // CTSIZE constants
     i64 lastvar, lastconst, vxend;

@@ -319,9 +319,23 @@ bool CallState(Walk& w) {
     return ok && Slots(w, w.Slot(2), 2);
 }
 
+// The levels at which suspended lines begin with a call, when the file
+// holds any (WsTables::bases), then the end of the file.
+bool LineBases(Walk& w) {
+    if (w.in.Left() == 0) return true;
+    i64 n;
+    if (!w.in.Word(&n, 1, SITSIZE)) return false;
+    for (i64 k = 0; k < n; k++) {
+        i64 s;
+        if (!w.in.Word(&s, 0, SITSIZE - 1)) return false;
+        w.t.bases.push_back(s);
+    }
+    return w.in.Left() == 0;
+}
+
 bool Sections(Walk& w, std::vector<data_block>& large) {
     return Tables(w) && Arena(w, large) && Values(w) && Functions(w) && CallState(w) &&
-           w.in.Left() == 0;
+           LineBases(w);
 }
 
 // A failed read leaves words from the file in the slots; they are dropped
@@ -423,7 +437,10 @@ i64 WsRead(FILE* fp) {
     errchk = 0;
     // The texts were checked by the look; what a call or the give-back
     // reads is checked again.
-    if (!Sections(w, large) || !WsTablesSound(WsLive(), false) || WsDecode(large) != 0) {
+    bool read = Sections(w, large);
+    WsTables live = WsLive();
+    live.bases = w.t.bases;
+    if (!read || !WsTablesSound(live, false) || WsDecode(large) != 0) {
         i64 rc = Refused();
         ClearAfterFailure();
         return rc;
@@ -435,5 +452,6 @@ i64 WsRead(FILE* fp) {
     // Entries the saving process had not given back yet (an older file).
     GlobalsMayHoldNothing();
     GiveBackNames();
+    SiLinesLoaded(w.t.bases);
     return 0;
 }

@@ -2,6 +2,7 @@
 // a full disk or a killed process leaves the old file as it was.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "eval/eval.h"
 #include "parser/parser.h"
@@ -99,6 +100,15 @@ void StateIndicator(WsWriter& o) {
     Table(o, sidx, levels);
 }
 
+// The levels at which suspended lines begin with a call, only when there
+// are any: a file without them is read by earlier versions as before.
+void LineBases(WsWriter& o) {
+    std::vector<i64> bases = SiCallBases();
+    if (bases.empty()) return;
+    o.Word(static_cast<i64>(bases.size()));
+    for (i64 s : bases) o.Word(s);
+}
+
 void Sections(WsWriter& o, WsEncoder& e, const char* file) {
     Header(o, file);
     o.Word(ARENA_SIZE);
@@ -132,6 +142,7 @@ void Sections(WsWriter& o, WsEncoder& e, const char* file) {
     o.Bytes(traces, (tracenum > 0 ? tracenum : 0) * 8);
     Table(o, sidx, siframe);
     Slots(o, e, &vtable[2], 2);
+    LineBases(o);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 binaries, whose outputs must be the same byte for byte.
 
     randprog.py OLD NEW [SESSIONS] [SEED] [--jobs N] [--kind K] [--saves P]
-                [--show K] [--older]
+                [--show K] [--older] [--no-full-saves]
 
 Used when the evaluator changes in a way that must not be seen (speed
 work): OLD is a binary built before the change, NEW after it. Two kinds of
@@ -46,6 +46,16 @@ chosen by `)DIR .`; a new process of the same binary loads it, lists
 and saves again. Per process the output, exit code and standard error,
 and the saved files byte for byte, must agree; the times that saving and
 loading print are masked.
+
+Every line at which the new binary says "stack full" (a recursion without
+end, a full state indicator, the names calls bind) is followed by a save
+of its own: a probe run of the new binary, with a marker after each line
+typed at the prompt, finds those lines, and the session is run again on
+both binaries with `)SAVE` after each of them. Each such file is loaded by
+a new process of the same binary, which lists the workspace, the
+suspended calls and the variables, types a few of the session's lines,
+unwinds with `->` and `)SIC` and saves again; the outputs and the files
+compare as those of the other saves. --no-full-saves leaves them out.
 
 Sessions run --jobs at a time (default: the number of cores), with a count
 printed as they go. At the first session that differs (the lowest numbered
@@ -709,9 +719,11 @@ def block_function(r, name):
 
 class Stages(list):
     """The processes of a session (the new binary's input), with the old
-    binary's input in .old and the outputs' masking in .mask."""
+    binary's input in .old, the outputs' masking in .mask, and in .op what
+    makes a line a later process may type on the session's functions."""
     old = None
     mask = None
+    op = None
 
 
 # Lines that differ between the two writings of a function: its error and
@@ -893,6 +905,7 @@ def session(seed, k, kind=None, saves=0.1):
         return stages
     stages = Stages()
     stages.mask = KIND_MASKS.get(kind)
+    stages.op = op
     if r.random() >= saves:
         stages.append(lines + [")SI", ")VARS", ")OFF"])
         return stages
@@ -906,6 +919,75 @@ def session(seed, k, kind=None, saves=0.1):
     second += [")SIC", ")VARS", op(), ")SAVE 'again.zem'", ")OFF"]
     stages += [first, second]
     return stages
+
+
+# Saves after a "stack full": the marker a probe run puts after every line
+# typed at the prompt, which prints this and touches nothing.
+PROBE = ")CK"
+PROBE_TEXT = b"Check code here."
+
+
+def typed_lines(lines):
+    """The indexes of the lines of a process typed at the prompt, not inside
+    a function's definition (between "@.header" and "@.")."""
+    out, defining = [], False
+    for i, line in enumerate(lines):
+        if defining:
+            defining = line.strip() != "@."
+            continue
+        if line.startswith("@.") and line.strip() != "@.":
+            defining = True
+            continue
+        out.append(i)
+    return out
+
+
+def full_lines(binary, stages):
+    """Per process, the indexes of the lines after which binary says "stack
+    full": a probe run with a marker after every line typed at the prompt."""
+    found = []
+    with tempfile.TemporaryDirectory(prefix="zemprobe") as d:
+        for lines in stages:
+            typed = set(typed_lines(lines))
+            probe = []
+            for i, line in enumerate(lines):
+                probe.append(line)
+                if i in typed:
+                    probe.append(PROBE)
+            _, out, _ = run(binary, probe, d)
+            parts = out.split(PROBE_TEXT)
+            found.append([i for k, i in enumerate(sorted(typed))
+                          if k < len(parts) and b"stack full" in parts[k]])
+    return found
+
+
+def save_after_full(binary, stages):
+    """The stages with a save after every line at which binary (the new one)
+    says "stack full", and for each save a new process that loads the file,
+    lists and uses it (with the session's own later lines), clears it and
+    saves it again; None when no line says it. Both binaries then run the
+    same lines."""
+    found = full_lines(binary, stages)
+    if not any(found):
+        return None
+    op = getattr(stages, "op", None) or (lambda: ")SI")
+    out = Stages()
+    out.mask, out.op = stages.mask, op
+    saved = []
+    for p, (lines, full) in enumerate(zip(stages, found), 1):
+        changed = []
+        for i, line in enumerate(lines):
+            changed.append(line)
+            if i in full:
+                name = f"full{p}_{len(saved) + 1}.zem"
+                changed += [")DIR .", f")SAVE '{name}'"]
+                saved.append(name)
+        out.append(changed)
+    for name in saved:
+        later = [")DIR .", f")LOAD '{name}'", ")VARS", ")FNS", ")SI"]
+        later += [op() for _ in range(3)] + [")SI", "->", ")SI", op(), ")SIC", ")SI", op()]
+        out.append(later + [f")SAVE '{name[:-4]}again.zem'", ")OFF"])
+    return out
 
 
 def run(binary, lines, cwd):
@@ -945,15 +1027,27 @@ def without_file_bytes(parts):
     return [(what, b"" if what.startswith("file ") else data) for what, data in parts]
 
 
-def check(old, new, seed, k, kind, saves, older=False, file_bytes=True):
+def full_saves_of(new, stages):
+    """The session with its saves after "stack full" (save_after_full), when
+    the new binary says it somewhere and both binaries read the same lines;
+    else the session as it is."""
+    if getattr(stages, "old", None):
+        return stages
+    return save_after_full(new, stages) or stages
+
+
+def check(old, new, seed, k, kind, saves, older=False, file_bytes=True, full_saves=True):
     """Session k on both binaries: (k, the difference or None, whether a
     process ran out of time)."""
     stages = session(seed, k, kind, saves)
     if older:
         stages = every_item(stages)
     masks = getattr(stages, "mask", None)
-    a = outcome(old, getattr(stages, "old", None) or stages, masks)
     b = outcome(new, stages, masks)
+    if full_saves and any(b"stack full" in x for what, x in b if what.endswith("output")):
+        stages = full_saves_of(new, stages)
+        b = outcome(new, stages, masks)
+    a = outcome(old, getattr(stages, "old", None) or stages, masks)
     if not file_bytes:
         a, b = without_file_bytes(a), without_file_bytes(b)
     late = any(what.endswith("exit code") and code == b"timeout" for what, code in a + b)
@@ -1004,6 +1098,8 @@ def main():
                    help="run every session and list those that differ, each with the first "
                         "part that differs and whether OLD refused a save, instead of stopping "
                         "at the first")
+    p.add_argument("--no-full-saves", action="store_true",
+                   help="no save after a line that says \"stack full\" (see save_after_full)")
     p.add_argument("--older", action="store_true",
                    help="OLD reads an if's condition of several items as every item: NEW is "
                         "given ^/ before each, line numbers and texts are masked, nothing saved")
@@ -1011,7 +1107,10 @@ def main():
     if args.older:
         args.saves = 0
     if args.show is not None:
-        for n, lines in enumerate(session(args.seed, args.show, args.kind, args.saves), 1):
+        stages = session(args.seed, args.show, args.kind, args.saves)
+        if not args.no_full_saves:
+            stages = full_saves_of(args.new, stages)
+        for n, lines in enumerate(stages, 1):
             print(f"--- process {n}:")
             print("\n".join(lines))
         return 0
@@ -1019,7 +1118,8 @@ def main():
     done, late = 0, []
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         futures = [pool.submit(check, args.old, args.new, args.seed, k, args.kind,
-                               args.saves, args.older, not args.no_file_bytes)
+                               args.saves, args.older, not args.no_file_bytes,
+                               not args.no_full_saves)
                    for k in range(args.sessions)]
         for future in concurrent.futures.as_completed(futures):
             done += 1

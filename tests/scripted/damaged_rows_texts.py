@@ -23,8 +23,10 @@ counts).
 Files changed so that their parts no longer agree must each be refused,
 the session as it was: among them the words of the frames of suspended
 calls (a local or a name the body reads bound to a slot that is not its
-own), and a file an earlier version saved, one byte of its frames changed,
-kept beside this test (damaged_files/frame_word.zem).
+own), the header mark of a suspended call's row at the most negative and
+the most positive word, and files an earlier version saved, each with a
+word changed, kept beside this test (damaged_files: one byte of the
+frames, a header mark at either end).
 
     damaged_rows_texts.py ZEM [--all]
 """
@@ -112,11 +114,12 @@ class Layout:
         for _ in range(6):
             at = data.index(b"\n", at) + 1
         self.at = at + 12  # version, date, arena size
-        self.names, lastname = self.table(NAME_SIZE)
-        self.table(NAME_SIZE)
+        self.names, self.lastname = self.table(NAME_SIZE)
+        self.globals = self.table(NAME_SIZE)
         self.rows, lastrow = self.table(ROW_SIZE)
         self.lastrow = lastrow
-        for size in (56, 32, 48, 8, 8):
+        self.nodes, self.apps, self.branches = (self.table(size) for size in (56, 32, 48))
+        for size in (8, 8):
             self.table(size)
         self.si, self.lastsi = self.table(16)  # state indicator: row, line
         self.tnam, self.lasttnam = self.table(1)
@@ -149,7 +152,7 @@ class Layout:
             self.texts.append(((start, start + sum(len(f) + 1 for f in fields)), lines))
         self.stack, self.laststack = self.table(16)  # binding stack: name, slot
         self.skip(max(self.word(), 0) * 8)      # trace
-        self.table(24)                          # call frames
+        self.frames, _ = self.table(24)         # call frames
         self.skip(128)                          # print targets
 
     def skip(self, n):
@@ -229,7 +232,7 @@ def after(block):
     return block[block.find("--after--"):block.rfind("--end--")]
 
 
-def one_workspace(zem, d, name, every):
+def one_workspace(zem, d, name, every, find=None):
     saver = output(run(zem, [")DIR .", *SAVED[name], f")SAVE {name}"], d), f"{name}: saving")
     if saver is None:
         return None
@@ -256,8 +259,8 @@ def one_workspace(zem, d, name, every):
     untraced = loaded[:trace] + "nothing here\n" + loaded[loaded.find("--trace--version", trace):]
     TALLY.check(f"{name}: the unchanged file loads", "saved " in heads[0], heads[0])
 
-    found = changes(layout)
-    chosen = found if every else random.Random(60).sample(found, min(len(found), SAMPLE))
+    found = (find or changes)(layout)
+    chosen = found if every or find else random.Random(60).sample(found, min(len(found), SAMPLE))
     counts = {"refused": 0, "loaded": 0, "untraced": 0}
 
     def batch_run(start):
@@ -359,7 +362,7 @@ def word(data, at):
 
 def local_io_elsewhere(layout, data):
     """g's local []IO bound to a slot no local takes (its second byte
-    changed, as in the file FRAME_WORD_FILE holds)."""
+    changed, as in the file frame_word.zem of EARLIER holds)."""
     name, slot = [w for w in frame_words(layout) if word(data, w[1]) == 15363][0]
     data[slot + 1] ^= 0x10
 
@@ -385,6 +388,14 @@ def count_changed(layout, data):
     data[at] = ord("9") if data[at] != ord("9") else ord("8")
 
 
+def header_mark(value):
+    def change(layout, data):
+        """The header mark word of every row (each a suspended call's) at value."""
+        for row in range(FIRSTFN, layout.lastrow + 1):
+            put_row(layout, data, row, {6: value})
+    return change
+
+
 # (what, workspace, change): each file must be refused, the session as it was.
 REFUSED = [
     ("a header text changed alike in every copy", "forms", header_everywhere),
@@ -397,6 +408,9 @@ REFUSED = [
     ("a suspended call's local bound under another local's name", "frames", local_named_io),
     ("a name a suspended call reads bound to another global's slot", "frames",
      global_word_elsewhere),
+    ("suspended calls' rows with their header mark at -2^63", "frames", header_mark(-(1 << 63))),
+    ("suspended calls' rows with their header mark at 2^63-1", "frames",
+     header_mark((1 << 63) - 1)),
 ]
 SAVED["pair"] = ["@.z<-f1 x", "z<-x+1", "@.", "@.z<-f2 x", "z<-x+2", "@.", "f1 1", "f2 1"]
 USE["pair"] = ["{f1}", "{f2}", "f1 10", "f2 10"]
@@ -429,36 +443,49 @@ def kept_sessions(zem, d):
                     f"--- expected\n{after(want)}--- got\n{after(got)}")
 
 
-# A file an earlier version saved after SAVED["frames"], one byte of its
-# binding stack changed: the second byte of the slot word of g's local
-# []IO, 60 there, is 44, so that the name is bound to a slot no local
-# takes. A load that took it left []IO with no value at the prompt, !3 and
-# every for over a vector failing with "[]IO error". The file with its
-# byte put back loads.
-FRAME_WORD_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "damaged_files",
-                               "frame_word.zem")
-FRAME_WORD_AT, FRAME_WORD_WAS = 18759, 60
+# Files an earlier version saved after SAVED["frames"], each with a word
+# changed (file, offset, the bytes it held), kept in damaged_files:
+# - one byte of its binding stack: the second byte of the slot word of g's
+#   local []IO, 60 there, is 44, so that the name is bound to a slot no
+#   local takes. A load that took it left []IO with no value at the prompt,
+#   !3 and every for over a vector failing with "[]IO error".
+# - the header mark of f4's row, a suspended call's (-1 there), at the most
+#   negative and at the most positive word: the check of the suspended
+#   calls' frames read the header from it before the row's check bounded
+#   it, a signed overflow.
+# Each file must be refused, the session as it was; with its bytes put back
+# it loads.
+EARLIER = [
+    ("a frame word changed in a file an earlier version saved", "frame_word.zem", 18759,
+     bytes([60])),
+    ("a suspended call's row with its header mark at -2^63, saved by an earlier version",
+     "header_mark_min.zem", 14835, struct.pack("<q", -1)),
+    ("a suspended call's row with its header mark at 2^63-1, saved by an earlier version",
+     "header_mark_max.zem", 14835, struct.pack("<q", -1)),
+]
+DAMAGED_FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "damaged_files")
 
 
-def earlier_frame_word(zem, d):
-    what = "a frame word changed in a file an earlier version saved"
-    data = open(FRAME_WORD_FILE, "rb").read()
-    mended = bytearray(data)
-    mended[FRAME_WORD_AT] = FRAME_WORD_WAS
-    open(os.path.join(d, "frameword.zem"), "wb").write(data)
-    open(os.path.join(d, "mended.zem"), "wb").write(mended)
-    use = ["keep<-42", ")LOAD frameword"] + LOOK + USE["frames"] + ["'--end--'"]
-    got = output(run(zem, [")DIR ."] + use, d), what)
-    want = output(run(zem, [")DIR ."] + [u for u in use if not u.startswith(")LOAD")], d), what)
-    mended_run = output(run(zem, [")DIR .", ")LOAD mended", "[]IO", "e", "!3"], d), what)
-    if got is None or want is None or mended_run is None:
-        return
-    TALLY.check(f"{what}: refused", DAMAGED in got.split("--after--")[0], got)
-    TALLY.check(f"{what}: the session as it was", after(got) == after(want),
-                f"--- expected\n{after(want)}--- got\n{after(got)}")
-    TALLY.check(f"{what}: with its byte put back it loads",
-                "saved " in mended_run and "      0\n      7\n      0 1 2\n" in mended_run,
-                mended_run)
+def earlier_files(zem, d):
+    for what, name, at, was in EARLIER:
+        data = open(os.path.join(DAMAGED_FILES, name), "rb").read()
+        mended = bytearray(data)
+        mended[at:at + len(was)] = was
+        open(os.path.join(d, "earlier.zem"), "wb").write(data)
+        open(os.path.join(d, "mended.zem"), "wb").write(mended)
+        use = ["keep<-42", ")LOAD earlier"] + LOOK + USE["frames"] + ["'--end--'"]
+        got = output(run(zem, [")DIR ."] + use, d), what)
+        want = output(run(zem, [")DIR ."] + [u for u in use if not u.startswith(")LOAD")], d),
+                      what)
+        mended_run = output(run(zem, [")DIR .", ")LOAD mended", "[]IO", "e", "!3"], d), what)
+        if got is None or want is None or mended_run is None:
+            continue
+        TALLY.check(f"{what}: refused", DAMAGED in got.split("--after--")[0], got)
+        TALLY.check(f"{what}: the session as it was", after(got) == after(want),
+                    f"--- expected\n{after(want)}--- got\n{after(got)}")
+        TALLY.check(f"{what}: with its bytes put back it loads",
+                    "saved " in mended_run and "      0\n      7\n      0 1 2\n" in mended_run,
+                    mended_run)
 
 
 def main():
@@ -466,7 +493,7 @@ def main():
     every = "--all" in sys.argv[2:]
     with tempfile.TemporaryDirectory() as d:
         kept_sessions(zem, d)
-        earlier_frame_word(zem, d)
+        earlier_files(zem, d)
         for name in ("forms", "loops"):
             result = one_workspace(zem, d, name, every)
             if every and result:

@@ -10,11 +10,12 @@ counts )INDEX shows stay and the saved file keeps its size. )SIC gives back
 everything the suspended calls held.
 
 Wherever suspended calls hold what a line needs, the frames of their names
-or the levels, the refusal says how many they hold and that )SIC clears
-them: a function with locals left suspended call after call until its
-frames fill the binding stack; three-deep chains answered each time by one
-->; a do with fewer levels free than its query functions take. Only a line
-that runs out by its own depth, nothing suspended, gets the plain words.
+or the levels, the refusal says how many they hold, how many the running
+line takes, and that )SIC frees what the suspended calls hold: a function
+with locals left suspended call after call until its frames fill the
+binding stack; three-deep chains answered each time by one ->; a do with
+fewer levels free than its query functions take. Only a line that runs
+out by its own depth, nothing suspended, gets the plain words.
 """
 import re
 import os
@@ -35,8 +36,8 @@ def full_indicator(zem, d):
     out = run(zem, lines, d)
     errs = [e.strip() for e in errors(out)][:SI_ROUNDS]
     domain = errs.count("Error: domain error")
-    full = ("Error: stack full: suspended calls hold 254 of the 256 levels of the state "
-            "indicator ()SI lists them, )SIC clears them)")
+    full = ("Error: stack full: the running line takes 2 and suspended calls hold 254 of the "
+            "256 levels of the state indicator ()SI lists them, )SIC frees what they hold)")
     stopped = errs[domain:] == [full] * (SI_ROUNDS - domain)
     check(FULL <= domain < SI_ROUNDS and stopped,
           "a full state indicator: errors "
@@ -58,8 +59,9 @@ def full_indicator(zem, d):
           "a full state indicator: after )SIC", out[-1500:])
 
 
-HOLD = re.compile(r"Error: stack full: suspended calls hold (\d+) of the (\d+) (.*) "
-                  r"\(\)SI lists them, \)SIC clears them\)$")
+HOLD = re.compile(r"Error: stack full: (?:the running line takes \d+ and )?suspended calls "
+                  r"hold (\d+) of the (\d+) (.*) \(\)SI lists them, \)SIC frees what they "
+                  r"hold\)$")
 
 
 def refusals(out):
