@@ -67,7 +67,9 @@ i64 PfCompre(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
     const i64* counts = static_cast<const i64*>(getptV(const_cast<val_item*>(l)));
     i64 total = 0;
     for (i64 j = 0; j < nl; j++) {
-        if (counts[j] < 0) return errchk = E_DOMAIN;
+        if (counts[j] < 0)
+            return RefuseNegativeCounts(counts, nl,
+                                        code == FC_COMPRESS1 ? "replicate /." : "replicate /");
         if (__builtin_add_overflow(total, counts[j], &total)) return errchk = E_WS_FULL;
     }
     bool single = nl == 1;

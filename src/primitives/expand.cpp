@@ -30,7 +30,10 @@ i64 PfExpand(i64 code, i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
     const i64* mask = static_cast<const i64*>(getptV(const_cast<val_item*>(l)));
     i64 ones = 0;
     for (i64 k = 0; k < n; k++) {
-        if (mask[k] != 0 && mask[k] != 1) return errchk = E_DOMAIN;
+        if (mask[k] != 0 && mask[k] != 1)
+            return mask[k] < 0 ? RefuseNegativeCounts(
+                                     mask, n, code == FC_EXPAND1 ? "expand \\." : "expand \\")
+                               : (errchk = E_DOMAIN);
         ones += mask[k];
     }
     i64 rank = r.d.rank, one = 1;

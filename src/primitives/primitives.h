@@ -125,6 +125,10 @@ void BooleanOrInteger(i64 res, const i64* x, i64 count);
 // keep or drop: E_DOMAIN, its words naming the primitive ("rotate $"), when
 // one of the n counts is; else 0.
 i64 RefuseNullCounts(const i64* counts, i64 n, const char* primitive);
+// The refusal of counts found to hold a negative number, called only once
+// one is found: a null among them is named as RefuseNullCounts names it,
+// any other negative number is a plain domain error.
+i64 RefuseNegativeCounts(const i64* counts, i64 n, const char* primitive);
 // Take by counts already in 64-bit words, none of them the null (take and
 // drop share it).
 i64 TakeCounts(i64 res, const i64* counts, i64 ncounts, i64 lrank, i64 rc, i64 rv);

@@ -25,7 +25,8 @@ i64 PfRandom(i64 res, i64 rc, i64 rv, i64 io) {
     if (!isinttype(R.d.type)) return errchk = E_DOMAIN;
     const i64* x = static_cast<const i64*>(R.p);
     for (i64 i = 0; i < R.d.count; i++)
-        if (x[i] < 1) return errchk = E_DOMAIN;
+        if (x[i] < 1)
+            return x[i] < 0 ? RefuseNegativeCounts(x, R.d.count, "roll ?.") : (errchk = E_DOMAIN);
     i64* seed = seed_word();
     if (R.d.count > 0 && !seed) return errchk = E_DOMAIN;
     ttyp = TINT;
@@ -79,11 +80,12 @@ i64 PfDeal(i64 res, i64 lc, i64 lv, i64 rc, i64 rv, i64 io) {
     if (!isinttype(L->type) || !isinttype(R->type)) return errchk = E_DOMAIN;
     if (!single(L)) return errchk = E_LENGTH;
     i64 n = L->dim0;
-    if (n < 0) return errchk = E_DOMAIN;
+    if (n < 0) return RefuseNegativeCounts(&n, 1, "deal ?.");
     if (!single(R)) return errchk = E_LENGTH;
     i64 m = R->dim0;
     if (n > 0 && m == 0) return errchk = E_DOMAIN;
-    if (m < 0 || m < n) return errchk = E_DOMAIN;
+    if (m < 0) return RefuseNegativeCounts(&m, 1, "deal ?.");
+    if (m < n) return errchk = E_DOMAIN;
     i64* seed = seed_word();
     if (n > 0 && !seed) return errchk = E_DOMAIN;
     // The generator has 2147483646 states: no more distinct values exist.

@@ -48,7 +48,7 @@ i64 GenReshp(i64 res, i64 lc, i64 lv, i64 rc, i64 rv) {
     if (nl > 0 && l->type != TBOOL && l->type != TINT) return errchk = E_DOMAIN;
     const i64* shape = static_cast<const i64*>(getptV(const_cast<val_item*>(l)));
     for (i64 k = 0; k < nl; k++)
-        if (shape[k] < 0) return errchk = E_DOMAIN;
+        if (shape[k] < 0) return RefuseNegativeCounts(shape, nl, "reshape #");
     if (l->rank > 1 || r.d.rank > 12) return errchk = E_RANK;
     // Enumerations, dictionaries and tables have no element order to reshape.
     if (r.d.type > TTIME) return errchk = E_DOMAIN;

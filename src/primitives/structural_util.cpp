@@ -22,6 +22,11 @@ i64 RefuseNullCounts(const i64* counts, i64 n, const char* primitive) {
     return errchk = ErrSay(E_DOMAIN, words.c_str());
 }
 
+i64 RefuseNegativeCounts(const i64* counts, i64 n, const char* primitive) {
+    if (RefuseNullCounts(counts, n, primitive)) return errchk;
+    return errchk = E_DOMAIN;
+}
+
 void BooleanOrInteger(i64 res, const i64* x, i64 count) {
     for (i64 i = 0; i < count; i++)
         if (x[i] != 0 && x[i] != 1) vtable[res].type = TINT;
